@@ -1,0 +1,2 @@
+// Placeholder entry point; replaced once the game flow exists.
+int main() { return 0; }

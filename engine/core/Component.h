@@ -1,0 +1,46 @@
+#pragma once
+// Component: something attached to a GameObject. Behaviour adds the enabled switch;
+// MonoBehaviour adds the lifecycle callbacks and routines (see MonoBehaviour.h).
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class FieldVisitor;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *_gameObject; }
+  Transform& transform() const;
+  const std::string& name() const override;  // the game object's name
+  void SetName(std::string name) override;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+
+  // Authored fields ("set in the scene"): one declaration per component, used to copy it on
+  // Instantiate, to load it from templates and to dump it. Default: none.
+  virtual void Fields(FieldVisitor& visitor);
+  // The registered type name (see ComponentRegistry); "" for an unregistered type.
+  virtual std::string_view TypeName() const;
+
+ protected:
+  Component();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* _gameObject = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Engine: one run of the engine: clock, time, scene, routine runner and frame loop. The app
+// makes one; each test makes its own. The newest live Engine is the current one, which the static
+// APIs (GameObject::Create, Time, Object::Destroy, FindObjectOfType...) use.
+//
+// Destroying the Engine destroys every object (OnDisable, OnDestroy) and uninstalls it.
+#include <memory>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class Scene;
+class RoutineRunner;
+
+class Engine {
+ public:
+  explicit Engine(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();  // aborts with a message when there is none
+  static Engine* currentOrNull();
+
+  Clock& clock() { return *_clock; }
+  TimeState& time() { return _time; }
+  Scene& scene() { return *_scene; }
+  RoutineRunner& routines() { return *_routines; }
+  FrameLoop& loop() { return *_loop; }
+
+  // Application events, forwarded to every active, enabled MonoBehaviour.
+  void SetApplicationPaused(bool paused);
+  void SetApplicationFocus(bool focused);
+  void Quit();  // OnApplicationQuit to all; isQuitting() becomes true
+  bool isQuitting() const { return _quitting; }
+
+  // Destroys every root object not marked DontDestroyOnLoad (the next scene starts empty).
+  void LoadEmptyScene();
+
+ private:
+  std::unique_ptr<Clock> _clock;
+  TimeState _time;
+  std::unique_ptr<RoutineRunner> _routines;
+  std::unique_ptr<Scene> _scene;
+  std::unique_ptr<FrameLoop> _loop;
+  bool _quitting = false;
+  Engine* _previous = nullptr;
+  TimeState* _previousTime = nullptr;
+  RoutineRunner* _previousRoutines = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#pragma once
+// Event<Args...>: a multicast delegate with C# semantics.
+//
+// Rules:
+// - Add returns a Subscription; destroying it (or Remove) unsubscribes. Detach() leaves the
+//   handler connected for the event's whole life (a C# `+=` that is never undone).
+// - Invoke iterates the handler list as it was when the raise began: a handler added during a
+//   raise is not called in it; one removed during a raise still is.
+// - A handler may remove itself, add others, or destroy the object that owns the event while it
+//   runs: the list being raised stays alive until the raise ends.
+// - The list is immutable and replaced on Add and Remove, so a raise neither copies nor
+//   allocates; its reference count is not atomic (main thread only).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Subscription {
+ public:
+  Subscription() = default;
+  Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+  Subscription& operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+      Remove();
+      _core = std::move(other._core);
+      _remove = other._remove;
+      _id = std::exchange(other._id, 0);
+    }
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { Remove(); }
+
+  // Unsubscribes now; harmless when already removed or when the event is gone.
+  void Remove() {
+    if (_id == 0) return;
+    if (auto core = _core.lock()) _remove(core.get(), _id);
+    _core.reset();
+    _id = 0;
+  }
+  // Keeps the handler connected after this object is gone.
+  void Detach() {
+    _core.reset();
+    _id = 0;
+  }
+  bool connected() const { return _id != 0 && !_core.expired(); }
+
+ private:
+  template <class...>
+  friend class Event;
+  Subscription(std::weak_ptr<void> core, void (*remove)(void*, uint64_t), uint64_t id)
+      : _core(std::move(core)), _remove(remove), _id(id) {}
+
+  std::weak_ptr<void> _core;
+  void (*_remove)(void*, uint64_t) = nullptr;
+  uint64_t _id = 0;
+};
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  Event() : _core(std::make_shared<Core>()) {}
+  ~Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+
+  [[nodiscard]] Subscription Add(Handler handler) {
+    const uint64_t id = _core->Add(std::move(handler), false);
+    return Subscription(std::weak_ptr<void>(_core), &Event::RemoveById, id);
+  }
+  // The handler is removed just before its first call.
+  void AddOnce(Handler handler) { _core->Add(std::move(handler), true); }
+  void Remove(Subscription& subscription) { subscription.Remove(); }
+  void Clear() { _core->Replace(new List{}); }
+
+  void Invoke(Args... args) const {
+    List* list = _core->list;
+    ++list->refs;
+    if (list->onceCount == 0) {
+      for (const Entry& entry : list->entries) entry.handler(args...);
+    } else {
+      RaiseWithOnce(list, args...);
+    }
+    Release(list);
+  }
+  void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
+
+  size_t count() const { return _core->list->entries.size(); }
+  bool empty() const { return count() == 0; }
+
+ private:
+  struct Entry {
+    uint64_t id;
+    std::shared_ptr<bool> spent;  // one-shot handlers only: shared by every snapshot
+    Handler handler;
+  };
+  struct List {
+    int refs = 1;
+    std::vector<Entry> entries;
+    size_t onceCount = 0;
+  };
+  static void Release(List* list) {
+    if (--list->refs == 0) delete list;
+  }
+  struct Core {
+    List* list = new List{};
+    uint64_t nextId = 1;
+    ~Core() { Release(list); }
+    void Replace(List* next) {
+      List* old = std::exchange(list, next);
+      Release(old);
+    }
+    uint64_t Add(Handler handler, bool once) {
+      auto* next = new List{1, list->entries, list->onceCount + (once ? 1 : 0)};
+      const uint64_t id = nextId++;
+      next->entries.push_back({id, once ? std::make_shared<bool>(false) : nullptr,
+                               std::move(handler)});
+      Replace(next);
+      return id;
+    }
+    bool Remove(uint64_t id) {
+      for (size_t i = 0; i < list->entries.size(); ++i) {
+        if (list->entries[i].id != id) continue;
+        auto* next = new List{1, {}, list->onceCount - (list->entries[i].spent ? 1 : 0)};
+        next->entries.reserve(list->entries.size() - 1);
+        for (size_t j = 0; j < list->entries.size(); ++j)
+          if (j != i) next->entries.push_back(list->entries[j]);
+        Replace(next);
+        return true;
+      }
+      return false;
+    }
+  };
+  // Slow path: keeps the core alive so a one-shot handler can be removed even if an earlier
+  // handler destroyed the event.
+  void RaiseWithOnce(List* list, Args&... args) const {
+    std::shared_ptr<Core> core = _core;
+    for (const Entry& entry : list->entries) {
+      if (entry.spent) {
+        if (*entry.spent) continue;
+        *entry.spent = true;
+        core->Remove(entry.id);
+      }
+      entry.handler(args...);
+    }
+  }
+  static void RemoveById(void* core, uint64_t id) { static_cast<Core*>(core)->Remove(id); }
+
+  std::shared_ptr<Core> _core;
+};
+
+}  // namespace engine

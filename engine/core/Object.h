@@ -1,0 +1,77 @@
+#pragma once
+// Object: base of GameObject and Component: a name, an instance id, and the liveness that Ref<T>
+// observes. Also the home of Unity's static object operations (Destroy, Instantiate, Find...).
+//
+// Rules:
+// - Destroy is deferred to the end of the frame (FrameLoop's last phase); the object keeps
+//   working until then. DestroyImmediate destroys now (tests, teardown, editor-like tools).
+// - After destruction every Ref to the object reads null.
+// - FindObjectOfType(s) looks at active objects (and enabled behaviours) in hierarchy order:
+//   roots in scene order, then depth first; includeInactive widens that to all.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Transform;
+
+class Object {
+ public:
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  virtual const std::string& name() const;
+  virtual void SetName(std::string name);
+  uint64_t GetInstanceID() const { return _id; }
+  // True from Destroy (or DestroyImmediate) on.
+  bool destroyRequested() const { return _destroyRequested; }
+
+  static void Destroy(Object* object);
+  // Destroys after `seconds` of scaled game time, then at the end of that frame.
+  static void Destroy(Object* object, float seconds);
+  static void DestroyImmediate(Object* object);
+  // The object's root game object survives Engine::LoadEmptyScene.
+  static void DontDestroyOnLoad(Object* object);
+
+  // Copies a game object with its children and components (authored fields, see
+  // FieldVisitor); references into the copied hierarchy are remapped to the copies.
+  // The copy is a root (or a child of `parent`) and is active if the original was active.
+  static GameObject& Instantiate(const GameObject& original);
+  static GameObject& Instantiate(const GameObject& original, Transform* parent,
+                                 bool worldPositionStays = false);
+  template <class T>
+  static T& Instantiate(const T& component);  // copies component's game object; returns its copy
+
+  template <class T>
+  static T* FindObjectOfType(bool includeInactive = false);
+  template <class T>
+  static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+  const std::shared_ptr<detail::Liveness>& liveness() const { return _life; }
+
+ protected:
+  Object();
+  explicit Object(std::string name);
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  std::string _name;
+  uint64_t _id;
+  bool _destroyRequested = false;
+  std::shared_ptr<detail::Liveness> _life = std::make_shared<detail::Liveness>();
+};
+
+template <class T>
+Ref<T>::Ref(T* object) : _ptr(object) {
+  if (object) _life = static_cast<const Object*>(object)->liveness();
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// PlayerPrefs: the persistent preferences store (Unity's PlayerPrefs, with long and bool slots).
+//
+// Rules:
+// - One SQLite file (WAL mode, mode 0600). Every Set/Delete is committed before it returns, so
+//   a value written is read back by a new process even if this one is killed right after; a
+//   kill at any moment never corrupts the file.
+// - A Batch groups the writes made while it lives into one transaction (committed when the
+//   outermost Batch ends).
+// - Each key holds one value of one type. A Get with another type than the stored one, or for a
+//   missing key, returns the default given.
+// - WAL checkpoints never run on the calling thread: a worker thread does them, and Flush()
+//   (called at pause and quit) asks for one.
+// - An unreadable or corrupt file is moved aside (renamed, never deleted), an error is logged, and
+//   the store starts empty. With no file opened, a private in-memory store is used.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  // Opens (or creates) the store at `path`, closing any open one. False, logged, on failure (the
+  // store then runs in memory).
+  static bool Open(const std::string& path);
+  static void Close();
+  static bool isOpen();
+  static const std::string& path();
+
+  static void SetInt(const std::string& key, int32_t value);
+  static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
+  static void SetFloat(const std::string& key, float value);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static void SetLong(const std::string& key, int64_t value);
+  static int64_t GetLong(const std::string& key, int64_t defaultValue = 0);
+  static void SetBool(const std::string& key, bool value);
+  static bool GetBool(const std::string& key, bool defaultValue = false);
+  static void SetString(const std::string& key, const std::string& value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // Everything is already durable; asks the worker for a checkpoint.
+  static void Save();
+  static void Flush() { Save(); }
+
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+};
+
+}  // namespace engine

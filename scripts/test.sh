@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is needed, then builds and runs the whole test suite twice: a release build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+for kind in release asan; do
+  echo "== $kind build"
+  bash scripts/build.sh "$kind"
+  echo "== $kind tests"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "build/$kind" --output-on-failure -j "$jobs" --timeout 300
+done
