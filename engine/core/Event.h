@@ -37,8 +37,10 @@ class Subscription {
 
   // Unsubscribes now; harmless when already removed or when the event is gone.
   void Remove() {
-    if (_id == 0) return;
-    if (auto core = _core.lock()) _remove(core.get(), _id);
+    if (_id == 0)
+      return;
+    if (auto core = _core.lock())
+      _remove(core.get(), _id);
     _core.reset();
     _id = 0;
   }
@@ -85,7 +87,8 @@ class Event {
     List* list = _core->list;
     ++list->refs;
     if (list->onceCount == 0) {
-      for (const Entry& entry : list->entries) entry.handler(args...);
+      for (const Entry& entry : list->entries)
+        entry.handler(args...);
     } else {
       RaiseWithOnce(list, args...);
     }
@@ -108,7 +111,8 @@ class Event {
     size_t onceCount = 0;
   };
   static void Release(List* list) {
-    if (--list->refs == 0) delete list;
+    if (--list->refs == 0)
+      delete list;
   }
   struct Core {
     List* list = new List{};
@@ -121,18 +125,20 @@ class Event {
     uint64_t Add(Handler handler, bool once) {
       auto* next = new List{1, list->entries, list->onceCount + (once ? 1 : 0)};
       const uint64_t id = nextId++;
-      next->entries.push_back({id, once ? std::make_shared<bool>(false) : nullptr,
-                               std::move(handler)});
+      next->entries.push_back(
+          {id, once ? std::make_shared<bool>(false) : nullptr, std::move(handler)});
       Replace(next);
       return id;
     }
     bool Remove(uint64_t id) {
       for (size_t i = 0; i < list->entries.size(); ++i) {
-        if (list->entries[i].id != id) continue;
+        if (list->entries[i].id != id)
+          continue;
         auto* next = new List{1, {}, list->onceCount - (list->entries[i].spent ? 1 : 0)};
         next->entries.reserve(list->entries.size() - 1);
         for (size_t j = 0; j < list->entries.size(); ++j)
-          if (j != i) next->entries.push_back(list->entries[j]);
+          if (j != i)
+            next->entries.push_back(list->entries[j]);
         Replace(next);
         return true;
       }
@@ -145,7 +151,8 @@ class Event {
     std::shared_ptr<Core> core = _core;
     for (const Entry& entry : list->entries) {
       if (entry.spent) {
-        if (*entry.spent) continue;
+        if (*entry.spent)
+          continue;
         *entry.spent = true;
         core->Remove(entry.id);
       }

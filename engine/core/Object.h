@@ -71,7 +71,8 @@ class Object {
 
 template <class T>
 Ref<T>::Ref(T* object) : _ptr(object) {
-  if (object) _life = static_cast<const Object*>(object)->liveness();
+  if (object)
+    _life = static_cast<const Object*>(object)->liveness();
 }
 
 }  // namespace engine

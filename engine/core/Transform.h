@@ -40,7 +40,7 @@ class Transform final : public Component {
   Vector3 InverseTransformPoint(const Vector3& point) const;
   Vector3 TransformDirection(const Vector3& direction) const;
   Vector3 InverseTransformDirection(const Vector3& direction) const;
-  void Translate(const Vector3& delta);  // world space
+  void Translate(const Vector3& delta);      // world space
   void Rotate(const Vector3& eulerDegrees);  // local space, as Unity's default
   void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
 

@@ -5,7 +5,11 @@
 namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 class Application {
  public:
@@ -17,7 +21,7 @@ class Application {
   // ~/.local/share/shapeclash. Created (mode 0700) on first use.
   static const std::string& persistentDataPath();
   static void SetPersistentDataPath(std::string path);
-  static std::string systemLanguage();  // from the locale: "English", "Turkish", ...
+  static std::string systemLanguage();                // from the locale: "English", "Turkish", ...
   static NetworkReachability internetReachability();  // from the default route
   // Opens a URL with the platform's opener (xdg-open), without a shell. False when it cannot.
   static bool OpenURL(const std::string& url);
@@ -25,8 +29,8 @@ class Application {
 
 class SystemInfo {
  public:
-  static std::string operatingSystem();        // from uname, e.g. "Linux 6.1.0-18-amd64 x86_64"
-  static std::string deviceModel();            // from DMI, e.g. "LENOVO 20XW"
+  static std::string operatingSystem();         // from uname, e.g. "Linux 6.1.0-18-amd64 x86_64"
+  static std::string deviceModel();             // from DMI, e.g. "LENOVO 20XW"
   static std::string deviceUniqueIdentifier();  // stable, app-specific, derived from machine-id
 };
 

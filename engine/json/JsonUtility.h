@@ -4,7 +4,8 @@
 // A record declares its fields once, in declaration order:
 //   struct Step {
 //     std::string name; int level = 0; std::vector<float> times;
-//     template <class V> void Fields(V& v) { v("name", name); v("level", level); v("times", times); }
+//     template <class V> void Fields(V& v) { v("name", name); v("level", level); v("times", times);
+//     }
 //   };
 // Supported field types: bool, integers, float, double, std::string, std::vector<T>, nested
 // records, and nlohmann::ordered_json as is.

@@ -23,18 +23,30 @@ Sinks& sinks() {
 
 std::string_view ToString(LogType type) {
   switch (type) {
-    case LogType::Info: return "info";
-    case LogType::Warning: return "warning";
-    case LogType::Error: return "error";
-    case LogType::Exception: return "exception";
+    case LogType::Info:
+      return "info";
+    case LogType::Warning:
+      return "warning";
+    case LogType::Error:
+      return "error";
+    case LogType::Exception:
+      return "exception";
   }
   return "?";
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Info, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
+void Debug::Log(std::string_view message) {
+  Write(LogType::Info, message);
+}
+void Debug::LogWarning(std::string_view message) {
+  Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+  Write(LogType::Error, message);
+}
+void Debug::LogException(std::string_view message) {
+  Write(LogType::Exception, message);
+}
 
 void Debug::Write(LogType type, std::string_view message) {
   Sinks& s = sinks();
@@ -64,7 +76,8 @@ bool Debug::OpenLogFile(const std::string& path) {
     std::fprintf(stderr, "[error] Log: cannot open log file %s\n", path.c_str());
     return false;
   }
-  if (s.file) std::fclose(s.file);
+  if (s.file)
+    std::fclose(s.file);
   s.file = f;
   return true;
 }
@@ -72,7 +85,8 @@ bool Debug::OpenLogFile(const std::string& path) {
 void Debug::CloseLogFile() {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
+  if (s.file)
+    std::fclose(s.file);
   s.file = nullptr;
 }
 
@@ -91,20 +105,23 @@ LogCapture::~LogCapture() {
 
 std::vector<std::string> LogCapture::Texts() const {
   std::vector<std::string> out;
-  for (const auto& l : _lines) out.push_back(l.text);
+  for (const auto& l : _lines)
+    out.push_back(l.text);
   return out;
 }
 
 std::vector<std::string> LogCapture::Texts(LogType type) const {
   std::vector<std::string> out;
   for (const auto& l : _lines)
-    if (l.type == type) out.push_back(l.text);
+    if (l.type == type)
+      out.push_back(l.text);
   return out;
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {
   for (const auto& l : _lines)
-    if (l.text.find(fragment) != std::string::npos) return true;
+    if (l.text.find(fragment) != std::string::npos)
+      return true;
   return false;
 }
 

@@ -22,9 +22,15 @@ Random::State& state() {
 
 }  // namespace
 
-void Random::InitState(uint32_t seed) { ::engine::state() = Seeded(seed); }
-Random::State Random::state() { return ::engine::state(); }
-void Random::SetState(State s) { ::engine::state() = s; }
+void Random::InitState(uint32_t seed) {
+  ::engine::state() = Seeded(seed);
+}
+Random::State Random::state() {
+  return ::engine::state();
+}
+void Random::SetState(State s) {
+  ::engine::state() = s;
+}
 
 uint32_t Random::NextUInt() {
   State& s = ::engine::state();
@@ -37,13 +43,17 @@ uint32_t Random::NextUInt() {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-  if (minInclusive == maxExclusive) return minInclusive;
-  if (minInclusive > maxExclusive) std::swap(minInclusive, maxExclusive);
+  if (minInclusive == maxExclusive)
+    return minInclusive;
+  if (minInclusive > maxExclusive)
+    std::swap(minInclusive, maxExclusive);
   const uint64_t span = uint64_t(int64_t(maxExclusive) - int64_t(minInclusive));
   return int(int64_t(minInclusive) + int64_t(NextUInt() % span));
 }
 
-float Random::value() { return float(NextUInt() & 0x7FFFFFu) / float(0x7FFFFFu); }
+float Random::value() {
+  return float(NextUInt() & 0x7FFFFFu) / float(0x7FFFFFu);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
   const float t = value();

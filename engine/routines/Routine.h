@@ -81,9 +81,9 @@ class Routine {
   // Resumes the routine up to its next yield. False once it has run to its end.
   bool MoveNext();
   // The wait instruction produced by the last MoveNext; TakeCurrent moves it out.
-  using Instruction = std::variant<NextFrame, WaitForSeconds, WaitForSecondsRealtime, WaitUntil,
-                                   WaitWhile, WaitForEndOfFrame, WaitForFixedUpdate,
-                                   std::unique_ptr<Routine>, Coroutine>;
+  using Instruction =
+      std::variant<NextFrame, WaitForSeconds, WaitForSecondsRealtime, WaitUntil, WaitWhile,
+                   WaitForEndOfFrame, WaitForFixedUpdate, std::unique_ptr<Routine>, Coroutine>;
   Instruction TakeCurrent();
 
   std::string_view ownerName() const;

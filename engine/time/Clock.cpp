@@ -4,7 +4,9 @@ namespace engine {
 
 RealClock::RealClock() : _start(std::chrono::steady_clock::now()) {}
 
-double RealClock::BeginFrame() { return Now(); }
+double RealClock::BeginFrame() {
+  return Now();
+}
 
 double RealClock::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
@@ -25,7 +27,9 @@ double ManualClock::BeginFrame() {
   return _now;
 }
 
-double ManualClock::Now() const { return _now; }
+double ManualClock::Now() const {
+  return _now;
+}
 
 void ManualClock::SetStep(double step) {
   _base = _now - _extra;

@@ -52,7 +52,7 @@ class ManualClock final : public Clock {
   double _step;
   int64_t _utcStart;
   int64_t _frames = -1;
-  double _base = 0;   // time reached by earlier steps when the step was changed
+  double _base = 0;  // time reached by earlier steps when the step was changed
   int64_t _baseFrames = 0;
   double _extra = 0;
   double _now = 0;

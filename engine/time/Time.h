@@ -19,7 +19,7 @@ struct TimeState {
   double deltaTime = 0;          // scaled seconds of this frame (fixedDeltaTime inside FixedUpdate)
   double unscaledDeltaTime = 0;  // real seconds of this frame
   double fixedDeltaTime = 0.02;
-  double fixedTime = 0;          // scaled time of the latest fixed step
+  double fixedTime = 0;  // scaled time of the latest fixed step
   double fixedUnscaledTime = 0;
   double timeScale = 1;
   double maximumDeltaTime = 1.0 / 3.0;  // longest scaled frame, as in Unity

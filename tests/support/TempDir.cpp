@@ -7,8 +7,10 @@
 namespace sc::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "shapeclash-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("TempDir: mkdtemp failed");
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "shapeclash-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("TempDir: mkdtemp failed");
   _path = pattern;
 }
 
