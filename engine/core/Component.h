@@ -2,6 +2,7 @@
 // Component: something attached to a GameObject. Behaviour adds the enabled switch;
 // MonoBehaviour adds the lifecycle callbacks and routines (see MonoBehaviour.h).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -33,6 +34,8 @@ class Component : public Object {
   virtual void Fields(FieldVisitor& visitor);
   // The registered type name (see ComponentRegistry); "" for an unregistered type.
   virtual std::string_view TypeName() const;
+  // Copies the authored fields from `source`, a component of the same type (Instantiate).
+  void CopyFieldsFrom(Component& source);
 
  protected:
   Component();
@@ -40,7 +43,13 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
-  GameObject* _gameObject = nullptr;
+  friend class ObjectCopier;
+  friend class Behaviour;
+  friend class MonoBehaviour;
+  GameObject* _gameObject = nullptr;  // null only for a component made outside any object
 };
 
 }  // namespace engine
+
+// The templates above need GameObject; they are defined there.
+#include "engine/core/GameObject.h"

@@ -3,10 +3,13 @@
 // makes one; each test makes its own. The newest live Engine is the current one, which the static
 // APIs (GameObject::Create, Time, Object::Destroy, FindObjectOfType...) use.
 //
-// Destroying the Engine destroys every object (OnDisable, OnDestroy) and uninstalls it.
+// Destroying the Engine destroys every object (OnDisable, OnDestroy), stops every routine and
+// reinstalls the engine (time, routine runner) that is current without it. Engines may be torn
+// down in any order; the newest live one stays current.
 #include <memory>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 
@@ -37,7 +40,8 @@ class Engine {
   void Quit();  // OnApplicationQuit to all; isQuitting() becomes true
   bool isQuitting() const { return _quitting; }
 
-  // Destroys every root object not marked DontDestroyOnLoad (the next scene starts empty).
+  // Destroys every root object not marked DontDestroyOnLoad (the next scene starts empty):
+  // at once between frames, at the end of the frame when called from inside one.
   void LoadEmptyScene();
 
  private:

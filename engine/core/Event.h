@@ -84,15 +84,14 @@ class Event {
   void Clear() { _core->Replace(new List{}); }
 
   void Invoke(Args... args) const {
-    List* list = _core->list;
-    ++list->refs;
+    const Raising raising(_core->list);
+    List* list = raising.list;
     if (list->onceCount == 0) {
       for (const Entry& entry : list->entries)
         entry.handler(args...);
     } else {
       RaiseWithOnce(list, args...);
     }
-    Release(list);
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
@@ -114,6 +113,14 @@ class Event {
     if (--list->refs == 0)
       delete list;
   }
+  // Holds the raised list, also when a handler throws.
+  struct Raising {
+    explicit Raising(List* l) : list(l) { ++list->refs; }
+    ~Raising() { Release(list); }
+    Raising(const Raising&) = delete;
+    Raising& operator=(const Raising&) = delete;
+    List* list;
+  };
   struct Core {
     List* list = new List{};
     uint64_t nextId = 1;

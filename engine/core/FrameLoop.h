@@ -12,6 +12,11 @@
 //
 // Later subsystems (physics, input, tweens, network pump, renderer) attach to a phase with
 // AddHook and keep the Subscription for as long as they are attached.
+//
+// Time: unscaledDeltaTime is the clock's advance since the last frame (the first frame's is the
+// clock's reading, 0 on a manual clock); deltaTime is min(unscaled, maximumDeltaTime) times
+// timeScale. Fixed steps use the scaled time accumulated since the last step.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -39,8 +44,16 @@ class FrameLoop {
 
   [[nodiscard]] Subscription AddHook(FramePhase phase, std::function<void()> hook);
 
+  bool inStep() const { return _inStep; }
+
  private:
+  void RunFixedSteps();
+  void RunHooks(FramePhase phase) { _hooks[size_t(phase)].Invoke(); }
+
   Engine& _engine;
+  std::array<Event<>, 5> _hooks;
+  double _fixedAccumulator = 0;
+  bool _inStep = false;
 };
 
 }  // namespace engine

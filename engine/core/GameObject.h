@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -59,13 +60,24 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
+  // Attached components in attach order, without the Transform (GetComponent sees it first).
   const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  bool dontDestroyOnLoad() const { return _dontDestroyOnLoad; }
 
  private:
   friend class Scene;
   friend class Transform;
   friend class Object;
+  friend class ObjectCopier;
   explicit GameObject(std::string name);
+
+  Component& transformComponent() const;
+  const std::vector<std::unique_ptr<GameObject>>& children() const;
+  GameObject* parentObject() const;
+  template <class T>
+  T* FirstInSubtree(bool includeInactive) const;
+  template <class T>
+  void CollectInSubtree(bool includeInactive, std::vector<T*>& found) const;
 
   std::unique_ptr<Transform> _transform;
   std::vector<std::unique_ptr<Component>> _components;
@@ -73,7 +85,116 @@ class GameObject final : public Object {
   bool _awakened = false;
   int _layer = 0;
   std::string _tag = "Untagged";
+  bool _dontDestroyOnLoad = false;
   Scene* _scene = nullptr;
 };
 
+template <class T, class... A>
+T& GameObject::AddComponent(A&&... args) {
+  auto component = std::make_unique<T>(std::forward<A>(args)...);
+  T& added = *component;
+  AddComponent(std::unique_ptr<Component>(std::move(component)));
+  return added;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  if (T* match = dynamic_cast<T*>(&transformComponent()))
+    return match;
+  for (const auto& component : _components)
+    if (T* match = dynamic_cast<T*>(component.get()))
+      return match;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> found;
+  if (T* match = dynamic_cast<T*>(&transformComponent()))
+    found.push_back(match);
+  for (const auto& component : _components)
+    if (T* match = dynamic_cast<T*>(component.get()))
+      found.push_back(match);
+  return found;
+}
+
+template <class T>
+T* GameObject::FirstInSubtree(bool includeInactive) const {
+  if (T* match = GetComponent<T>())
+    return match;
+  for (const auto& child : children())
+    if (includeInactive || child->activeSelf())
+      if (T* match = child->FirstInSubtree<T>(includeInactive))
+        return match;
+  return nullptr;
+}
+
+template <class T>
+void GameObject::CollectInSubtree(bool includeInactive, std::vector<T*>& found) const {
+  for (T* match : GetComponents<T>())
+    found.push_back(match);
+  for (const auto& child : children())
+    if (includeInactive || child->activeSelf())
+      child->CollectInSubtree<T>(includeInactive, found);
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy())
+    return nullptr;
+  return FirstInSubtree<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> found;
+  if (includeInactive || activeInHierarchy())
+    CollectInSubtree<T>(includeInactive, found);
+  return found;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const GameObject* object = this; object; object = object->parentObject())
+    if (includeInactive || object->activeInHierarchy())
+      if (T* match = object->GetComponent<T>())
+        return match;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
+  std::vector<T*> found;
+  for (const GameObject* object = this; object; object = object->parentObject())
+    if (includeInactive || object->activeInHierarchy())
+      for (T* match : object->GetComponents<T>())
+        found.push_back(match);
+  return found;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject().GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return gameObject().GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject().GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject().GetComponentInParent<T>(includeInactive);
+}
+
+template <class T>
+T& Object::Instantiate(const T& component) {
+  return static_cast<T&>(InstantiateOwnerOf(component));
+}
+
 }  // namespace engine
+
+// Most users of GameObject also move it.
+#include "engine/core/Transform.h"

@@ -33,6 +33,7 @@ class Behaviour : public Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class ObjectCopier;
   bool _enabled = true;
 };
 
@@ -62,6 +63,8 @@ class MonoBehaviour : public Behaviour {
   bool _awakeCalled = false;
   bool _startCalled = false;
   bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _startQueued = false;
+  int _runningIndex = -1;  // slot in the scene's per-frame list while enabled
 };
 
 }  // namespace engine

@@ -56,6 +56,12 @@ class Object {
 
   const std::shared_ptr<detail::Liveness>& liveness() const { return _life; }
 
+  // Walks the current scene in hierarchy order (each game object, then its components, then its
+  // children); stops when `visit` returns true. Inactive objects and disabled behaviours are
+  // skipped unless includeInactive. Backs FindObjectOfType(s).
+  using ObjectVisit = bool (*)(Object& object, void* context);
+  static void VisitSceneObjects(bool includeInactive, ObjectVisit visit, void* context);
+
  protected:
   Object();
   explicit Object(std::string name);
@@ -63,9 +69,13 @@ class Object {
  private:
   friend class Scene;
   friend class GameObject;
+  friend class MonoBehaviour;
+  static Component& InstantiateOwnerOf(const Component& component);
+
   std::string _name;
   uint64_t _id;
   bool _destroyRequested = false;
+  bool _destroying = false;  // its OnDisable/OnDestroy sequence has begun
   std::shared_ptr<detail::Liveness> _life = std::make_shared<detail::Liveness>();
 };
 
@@ -73,6 +83,35 @@ template <class T>
 Ref<T>::Ref(T* object) : _ptr(object) {
   if (object)
     _life = static_cast<const Object*>(object)->liveness();
+}
+
+template <class T>
+T* Object::FindObjectOfType(bool includeInactive) {
+  T* found = nullptr;
+  VisitSceneObjects(
+      includeInactive,
+      [](Object& object, void* context) {
+        T* match = dynamic_cast<T*>(&object);
+        if (match)
+          *static_cast<T**>(context) = match;
+        return match != nullptr;
+      },
+      &found);
+  return found;
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> found;
+  VisitSceneObjects(
+      includeInactive,
+      [](Object& object, void* context) {
+        if (T* match = dynamic_cast<T*>(&object))
+          static_cast<std::vector<T*>*>(context)->push_back(match);
+        return false;
+      },
+      &found);
+  return found;
 }
 
 }  // namespace engine

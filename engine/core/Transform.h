@@ -13,6 +13,9 @@ namespace engine {
 
 class Transform final : public Component {
  public:
+  ~Transform() override;
+  std::string_view TypeName() const override { return "Transform"; }
+
   Vector3 position() const;
   void SetPosition(const Vector3& position);
   Vector3 localPosition() const { return _localPosition; }
@@ -61,7 +64,10 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class ObjectCopier;
   Transform() = default;
+  std::vector<std::unique_ptr<GameObject>>& siblings() const;
+  bool FindPath(std::string_view path, Transform*& found) const;
 
   Vector3 _localPosition{0, 0, 0};
   Quaternion _localRotation{1, 0, 0, 0};

@@ -20,6 +20,7 @@ class Application {
   // The data directory: SHAPECLASH_DATA_DIR, else $XDG_DATA_HOME/shapeclash, else
   // ~/.local/share/shapeclash. Created (mode 0700) on first use.
   static const std::string& persistentDataPath();
+  // Another folder (created on the next use); an empty path goes back to the default.
   static void SetPersistentDataPath(std::string path);
   static std::string systemLanguage();                // from the locale: "English", "Turkish", ...
   static NetworkReachability internetReachability();  // from the default route

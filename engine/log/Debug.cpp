@@ -1,5 +1,8 @@
 #include "engine/log/Debug.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -71,8 +74,11 @@ void Debug::Write(LogType type, std::string_view message) {
 bool Debug::OpenLogFile(const std::string& path) {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
-  std::FILE* f = std::fopen(path.c_str(), "a");
+  // The log may carry player details: readable by the player alone.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
   if (!f) {
+    if (fd >= 0) ::close(fd);
     std::fprintf(stderr, "[error] Log: cannot open log file %s\n", path.c_str());
     return false;
   }

@@ -45,6 +45,14 @@ class PlayerPrefs {
   static void Save();
   static void Flush() { Save(); }
 
+  // Diagnostics for tests and benches: checkpoints done by the worker, checkpoints that ran on
+  // the calling thread (must stay 0), WAL frames copied back, and a wait until every checkpoint
+  // asked for is done.
+  static int64_t checkpointCount();
+  static int64_t callerThreadCheckpointCount();
+  static int64_t checkpointedFrames();
+  static void WaitForCheckpoints();
+
   class Batch {
    public:
     Batch();

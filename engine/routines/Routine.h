@@ -11,18 +11,31 @@
 // - A Routine is created suspended, is move-only and [[nodiscard]]; it does nothing until a
 //   RoutineRunner starts it (which runs it at once up to its first yield) or someone steps it
 //   by hand with MoveNext (which is how keyed-routine wrappers drive the routine they wrap).
+//   MoveNext does not run a yielded nested routine: it hands it over in TakeCurrent, and whoever
+//   drives the routine re-yields it (`co_yield std::move(instruction)`) so the runner runs it.
 // - A routine carries two names for generated keys: its owner class and its own name. They are
 //   taken from the function it is written in ("game::PlayerStats::SaveTimer" gives owner
 //   "PlayerStats", name "SaveTimer"; a free function has no owner) and can be set by hand.
+//   Classes and namespaces are told apart by the project's naming: a class starts upper case, a
+//   namespace lower case. A lambda is named "<lambda(...)>" as the compiler prints it, owned by
+//   the class of the function it is written in.
 // - Frames come from a small per-size pool: starting a routine does not allocate once warm.
-// - Exceptions thrown inside a routine are logged on the exception channel; the routine ends.
+// - Exceptions thrown inside a routine are logged on the exception channel (the what() text);
+//   the routine ends, and so does the started routine whose nested routine threw.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 namespace engine {
 
@@ -63,7 +76,7 @@ struct WaitForEndOfFrame {};
 struct WaitForFixedUpdate {};
 struct NextFrame {};
 
-class Routine {
+class [[nodiscard]] Routine {
  public:
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
@@ -76,6 +89,7 @@ class Routine {
   ~Routine();
 
   explicit operator bool() const { return bool(_handle); }
+  // True for a null routine and for one that has run to its end.
   bool done() const;
 
   // Resumes the routine up to its next yield. False once it has run to its end.
@@ -90,10 +104,119 @@ class Routine {
   std::string_view name() const;
   Routine&& Named(std::string owner, std::string name) &&;
 
-  // promise_type must be complete here (coroutine functions need it); its pool lives in the .cpp.
+  // Runner access: the frame is resumed and inspected in place.
+  Handle handle() const { return _handle; }
+
+  // unique_ptr<Routine> (a yielded nested routine) comes from the frame pool as well.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
  private:
   explicit Routine(Handle handle) : _handle(handle) {}
   Handle _handle{};
+};
+
+namespace detail {
+// The frame pool: blocks by size class on a free list, never handed back (main thread only).
+void* RoutinePoolAllocate(size_t size);
+void RoutinePoolRelease(void* block, size_t size) noexcept;
+struct RoutinePoolStats {
+  size_t blocksInUse = 0;        // handed out and not yet released
+  size_t systemAllocations = 0;  // blocks ever taken from the heap
+};
+RoutinePoolStats RoutinePoolStatistics();
+// Splits a compiler-printed function name into owner class and name (see the rules above).
+struct RoutineNames {
+  std::string_view owner;
+  std::string_view name;
+};
+RoutineNames ParseRoutineNames(std::string_view functionName);
+}  // namespace detail
+
+struct Routine::promise_type {
+  // The default argument is evaluated in the coroutine function, which so names itself.
+#if defined(__cpp_lib_source_location)
+  explicit promise_type(std::source_location where = std::source_location::current()) noexcept
+      : function(where.function_name()) {}
+#else
+  // Without source_location (clang 14 on libstdc++ 12) only the bare function name is known.
+  struct Site {
+    const char* function;
+  };
+  explicit promise_type(Site site = Site{__builtin_FUNCTION()}) noexcept
+      : function(site.function) {}
+#endif
+
+  Routine get_return_object() noexcept {
+    return Routine(Handle::from_promise(*this));
+  }
+  std::suspend_always initial_suspend() noexcept {
+    return {};
+  }
+  std::suspend_always final_suspend() noexcept {
+    return {};
+  }
+  void return_void() noexcept {}
+  void unhandled_exception() noexcept;
+
+  std::suspend_always yield_value(std::nullptr_t) noexcept {
+    return Set(NextFrame{});
+  }
+  std::suspend_always yield_value(NextFrame wait) noexcept {
+    return Set(wait);
+  }
+  std::suspend_always yield_value(WaitForSeconds wait) noexcept {
+    return Set(wait);
+  }
+  std::suspend_always yield_value(WaitForSecondsRealtime wait) noexcept {
+    return Set(wait);
+  }
+  std::suspend_always yield_value(WaitUntil wait) noexcept {
+    return Set(std::move(wait));
+  }
+  std::suspend_always yield_value(WaitWhile wait) noexcept {
+    return Set(std::move(wait));
+  }
+  std::suspend_always yield_value(WaitForEndOfFrame wait) noexcept {
+    return Set(wait);
+  }
+  std::suspend_always yield_value(WaitForFixedUpdate wait) noexcept {
+    return Set(wait);
+  }
+  std::suspend_always yield_value(Coroutine started) noexcept {
+    return Set(started);
+  }
+  std::suspend_always yield_value(Routine&& nested) {
+    return Set(std::make_unique<Routine>(std::move(nested)));
+  }
+  std::suspend_always yield_value(Instruction&& instruction) noexcept {
+    current = std::move(instruction);
+    return {};
+  }
+
+  static void* operator new(size_t size) {
+    return detail::RoutinePoolAllocate(size);
+  }
+  static void operator delete(void* block, size_t size) noexcept {
+    detail::RoutinePoolRelease(block, size);
+  }
+
+  struct Names {
+    std::string owner;
+    std::string name;
+  };
+
+  Instruction current;
+  const char* function;          // as the compiler prints it; static storage
+  std::unique_ptr<Names> names;  // set by Named
+  bool failed = false;           // ended by an exception
+
+ private:
+  template <class T>
+  std::suspend_always Set(T&& value) noexcept {
+    current.emplace<std::decay_t<T>>(std::forward<T>(value));
+    return {};
+  }
 };
 
 }  // namespace engine

@@ -30,6 +30,11 @@ class DateTime {
   static DateTime UnixEpoch() { return DateTime(UnixEpochTicks, DateTimeKind::Utc); }
   static DateTime UtcNow();  // from the engine's clock (Time::UtcNowMilliseconds)
 
+  // Proleptic Gregorian calendar. Throw std::out_of_range for a year outside 1..9999 (and a
+  // month outside 1..12).
+  static bool IsLeapYear(int year);
+  static int DaysInMonth(int year, int month);
+
   int64_t Ticks() const { return _ticks; }
   DateTimeKind Kind() const { return _kind; }
   int Year() const;
@@ -39,6 +44,7 @@ class DateTime {
   int Minute() const;
   int Second() const;
   int Millisecond() const;
+  int DayOfYear() const;  // 1..366
 
   // Throw std::out_of_range when the result leaves the representable range.
   DateTime AddTicks(int64_t ticks) const;

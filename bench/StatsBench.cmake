@@ -1,0 +1,1 @@
+target_link_libraries(bench_StatsBench PRIVATE game SQLite::SQLite3)

@@ -1,0 +1,59 @@
+#include "engine/core/MonoBehaviour.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Debug.h"
+#include "engine/routines/RoutineRunner.h"
+
+namespace engine {
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (_enabled == enabled)
+    return;
+  _enabled = enabled;
+  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(this); behaviour && _gameObject)
+    gameObject().scene().EnabledChanged(*behaviour);
+  OnEnabledChanged();
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return _enabled && _gameObject && _gameObject->activeInHierarchy();
+}
+
+MonoBehaviour::~MonoBehaviour() {
+  // Normally already done by OnDisable and the destroy sequence; this keeps a behaviour that is
+  // freed some other way from leaving a dangling slot or host behind.
+  if (_runningIndex >= 0) {
+    Scene& scene = gameObject().scene();
+    scene._running[size_t(_runningIndex)] = nullptr;
+    scene._runningHasHoles = true;
+  }
+  if (RoutineRunner* runner = RoutineRunner::current())
+    runner->StopAll(static_cast<const MonoBehaviour*>(this));
+}
+
+Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
+  if (!_gameObject || !_gameObject->activeInHierarchy() || _destroying) {
+    Debug::LogError("Coroutine couldn't be started because the the game object '" + name() +
+                    "' is inactive!");
+    return {};
+  }
+  RoutineRunner* runner = RoutineRunner::current();
+  if (!runner) {
+    Debug::LogError("MonoBehaviour: no routine runner is installed; make an engine::Engine first");
+    return {};
+  }
+  return runner->Start(std::move(routine), static_cast<const MonoBehaviour*>(this));
+}
+
+void MonoBehaviour::StopCoroutine(const Coroutine& coroutine) {
+  if (RoutineRunner* runner = RoutineRunner::current())
+    runner->Stop(coroutine);
+}
+
+void MonoBehaviour::StopAllCoroutines() {
+  if (RoutineRunner* runner = RoutineRunner::current())
+    runner->StopAll(static_cast<const MonoBehaviour*>(this));
+}
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <memory>
+
+#include "engine/log/Debug.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+namespace {
+
+struct State {
+  std::unique_ptr<PrefsStore> store;
+  std::string path;
+  bool open = false;
+  bool warnedUnopened = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+// The open store, or the in-memory one used before Open and after a failed Open.
+PrefsStore* current() {
+  State& s = state();
+  if (!s.store) {
+    if (!s.warnedUnopened) {
+      s.warnedUnopened = true;
+      Debug::LogWarning("PlayerPrefs: no store opened; values are kept in memory only");
+    }
+    s.store = PrefsStore::OpenMemory();
+  }
+  return s.store.get();
+}
+
+}  // namespace
+
+bool PlayerPrefs::Open(const std::string& path) {
+  Close();
+  State& s = state();
+  s.store = PrefsStore::OpenFile(path);
+  if (s.store) {
+    s.open = true;
+    s.path = path;
+    return true;
+  }
+  Debug::LogError("PlayerPrefs: using an in-memory store; nothing will be saved");
+  s.store = PrefsStore::OpenMemory();
+  return false;
+}
+
+void PlayerPrefs::Close() {
+  State& s = state();
+  s.store.reset();
+  s.open = false;
+  s.path.clear();
+}
+
+bool PlayerPrefs::isOpen() {
+  return state().open;
+}
+
+const std::string& PlayerPrefs::path() {
+  return state().path;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
+  if (auto* store = current())
+    store->SetInteger(key, PrefsType::Int, value);
+}
+
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
+  auto* store = current();
+  const auto value = store ? store->GetInteger(key, PrefsType::Int) : std::nullopt;
+  return value ? int32_t(*value) : defaultValue;
+}
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  if (auto* store = current())
+    store->SetReal(key, PrefsType::Float, double(value));
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+  auto* store = current();
+  const auto value = store ? store->GetReal(key, PrefsType::Float) : std::nullopt;
+  return value ? float(*value) : defaultValue;
+}
+
+void PlayerPrefs::SetLong(const std::string& key, int64_t value) {
+  if (auto* store = current())
+    store->SetInteger(key, PrefsType::Long, value);
+}
+
+int64_t PlayerPrefs::GetLong(const std::string& key, int64_t defaultValue) {
+  auto* store = current();
+  const auto value = store ? store->GetInteger(key, PrefsType::Long) : std::nullopt;
+  return value ? *value : defaultValue;
+}
+
+void PlayerPrefs::SetBool(const std::string& key, bool value) {
+  if (auto* store = current())
+    store->SetInteger(key, PrefsType::Bool, value ? 1 : 0);
+}
+
+bool PlayerPrefs::GetBool(const std::string& key, bool defaultValue) {
+  auto* store = current();
+  const auto value = store ? store->GetInteger(key, PrefsType::Bool) : std::nullopt;
+  return value ? *value != 0 : defaultValue;
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  if (auto* store = current())
+    store->SetText(key, PrefsType::String, value);
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+  auto* store = current();
+  auto value = store ? store->GetText(key, PrefsType::String) : std::nullopt;
+  return value ? std::move(*value) : defaultValue;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+  auto* store = current();
+  return store && store->Has(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  if (auto* store = current())
+    store->Delete(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  if (auto* store = current())
+    store->DeleteAll();
+}
+
+void PlayerPrefs::Save() {
+  if (auto* store = state().store.get())
+    store->RequestCheckpoint();
+}
+
+int64_t PlayerPrefs::checkpointCount() {
+  auto* store = state().store.get();
+  return store ? store->checkpointCount() : 0;
+}
+
+int64_t PlayerPrefs::callerThreadCheckpointCount() {
+  auto* store = state().store.get();
+  return store ? store->callerThreadCheckpointCount() : 0;
+}
+
+int64_t PlayerPrefs::checkpointedFrames() {
+  auto* store = state().store.get();
+  return store ? store->checkpointedFrames() : 0;
+}
+
+void PlayerPrefs::WaitForCheckpoints() {
+  if (auto* store = state().store.get())
+    store->WaitForCheckpoints();
+}
+
+PlayerPrefs::Batch::Batch() {
+  if (auto* store = current())
+    store->BeginBatch();
+}
+
+PlayerPrefs::Batch::~Batch() {
+  // A store opened or closed inside the batch ignores the unmatched end.
+  if (auto* store = state().store.get())
+    store->EndBatch();
+}
+
+}  // namespace engine

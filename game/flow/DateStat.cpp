@@ -1,0 +1,21 @@
+#include "game/flow/DateStat.h"
+
+#include "game/flow/ClampToRange.h"
+
+namespace game {
+
+void DateStat::ReadValue(void* value) const {
+  *static_cast<engine::DateTime*>(value) = CurrentDate();
+}
+
+bool DateStat::WriteValue(const void* value) {
+  const int64_t ticks = static_cast<const engine::DateTime*>(value)->Ticks();
+  const int64_t next = ClampToRange(ticks, _min, _max);
+  if (next == _current)
+    return false;
+  _current = next;
+  SetIsDirty(true);
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "game/flow/StringStat.h"
+
+namespace game {
+
+void StringStat::Reconstruct(const std::string& value) {
+  (void)value;
+}
+
+void StringStat::ReadValue(void* value) const {
+  *static_cast<std::string*>(value) = _current;
+}
+
+bool StringStat::WriteValue(const void* value) {
+  const auto& next = *static_cast<const std::string*>(value);
+  if (next == _current)
+    return false;
+  _current = next;
+  SetIsDirty(true);
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers shared by the stat store tests.
+#include <exception>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "game/flow/BaseStat.h"
+
+namespace game::test {
+
+// Counts Changed raises for the life of the probe.
+struct ChangeProbe {
+  explicit ChangeProbe(BaseStat& stat) : sub(stat.Changed.Add([this] { ++count; })) {}
+  int count = 0;
+  engine::Subscription sub;
+};
+
+// The message of what `call` throws, or "(nothing thrown)".
+template <class F>
+std::string ThrownMessage(F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
+}
+
+}  // namespace game::test
