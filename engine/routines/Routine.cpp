@@ -72,6 +72,16 @@ void RoutinePoolRelease(void* block, size_t size) noexcept {
   SC_POISON(free + 1, (c + 1) * kClassBytes - sizeof(FreeBlock));
 }
 
+void LogCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogException(e.what());
+  } catch (...) {
+    Debug::LogException("Routine: unknown exception");
+  }
+}
+
 RoutinePoolStats RoutinePoolStatistics() {
   return {pool.inUse, pool.systemAllocations};
 }
@@ -160,13 +170,7 @@ void Routine::operator delete(void* block, size_t size) noexcept {
 
 void Routine::promise_type::unhandled_exception() noexcept {
   failed = true;
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Debug::LogException(e.what());
-  } catch (...) {
-    Debug::LogException("Routine: unknown exception");
-  }
+  detail::LogCurrentException();
 }
 
 Routine::Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}

@@ -125,6 +125,8 @@ struct RoutinePoolStats {
   size_t systemAllocations = 0;  // blocks ever taken from the heap
 };
 RoutinePoolStats RoutinePoolStatistics();
+// Logs the exception being handled on the exception channel (call inside a catch or handler).
+void LogCurrentException() noexcept;
 // Splits a compiler-printed function name into owner class and name (see the rules above).
 struct RoutineNames {
   std::string_view owner;

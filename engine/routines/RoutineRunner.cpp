@@ -38,15 +38,6 @@ double Seconds(float seconds) {
   return d - std::abs(d) * 0x1p-24;
 }
 
-void LogCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Debug::LogException(e.what());
-  } catch (...) {
-    Debug::LogException("Routine: unknown exception");
-  }
-}
 
 }  // namespace
 
@@ -354,7 +345,7 @@ bool RoutineRunner::ResumeCondition(ConditionWait& wait) {
   try {
     holds = wait.predicate() == wait.until;
   } catch (...) {
-    LogCurrentException();
+    detail::LogCurrentException();
     if (Valid(wait.ref))
       StopSlot(wait.ref.slot);
     return true;

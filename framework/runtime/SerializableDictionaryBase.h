@@ -10,14 +10,15 @@
 //   OrderedDictionary). Every dictionary member forwards to it unchanged.
 // - OnBeforeSerialize fills both arrays from the dictionary in enumeration order.
 //   OnAfterDeserialize rebuilds the dictionary from them only when their lengths are equal (a
-//   repeated key ends with its last value) and otherwise leaves it as it was; either way it then
-//   drops the arrays. Arrays missing from the text read as empty, so they load an empty
-//   dictionary.
+//   repeated key ends with its last value) and both are present; otherwise (an array missing
+//   from the text, or lengths that differ) it leaves the dictionary as it was. Either way it then
+//   drops the arrays.
 // - Fields() declares exactly the two arrays, so engine::JsonUtility writes
 //   {"m_keys":[...],"m_values":[...]} and nothing else.
 // - At throws std::out_of_range for a missing key, Add std::invalid_argument for an existing one
 //   (C#'s exceptions); CopyTo throws when the target is too small.
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -96,23 +97,23 @@ class SerializableDictionaryBase : public SerializableDictionaryBase<> {
 
   // Serializer callbacks (Unity's ISerializationCallbackReceiver).
   void OnBeforeSerialize() {
-    m_keys.assign(m_dict.Count(), TKey{});
-    m_values.assign(m_dict.Count(), TValueStorage{});
+    m_keys.emplace(m_dict.Count(), TKey{});
+    m_values.emplace(m_dict.Count(), TValueStorage{});
     size_t i = 0;
     for (const auto& [key, value] : m_dict) {
-      m_keys[i] = key;
-      SetValue(m_values, i, value);
+      (*m_keys)[i] = key;
+      SetValue(*m_values, i, value);
       ++i;
     }
   }
   void OnAfterDeserialize() {
-    if (m_keys.size() == m_values.size()) {
+    if (m_keys && m_values && m_keys->size() == m_values->size()) {
       m_dict.Clear();
-      for (size_t i = 0; i < m_keys.size(); ++i)
-        m_dict.Set(m_keys[i], GetValue(m_values, i));
+      for (size_t i = 0; i < m_keys->size(); ++i)
+        m_dict.Set((*m_keys)[i], GetValue(*m_values, i));
     }
-    m_keys = {};
-    m_values = {};
+    m_keys.reset();
+    m_values.reset();
   }
 
   template <class V>
@@ -129,8 +130,9 @@ class SerializableDictionaryBase : public SerializableDictionaryBase<> {
                         const TValue& value) const = 0;
 
   Dictionary m_dict;
-  std::vector<TKey> m_keys;
-  std::vector<TValueStorage> m_values;
+  // Present only around serialization; absent from the text means "not given".
+  std::optional<std::vector<TKey>> m_keys;
+  std::optional<std::vector<TValueStorage>> m_values;
 };
 
 }  // namespace framework

@@ -10,6 +10,7 @@
 //   raises nothing. The store clears the flag once the value is written.
 // - Values returned by Get are copies, except the observable list, dictionary and model handles,
 //   which share the object the stat holds.
+#include <functional>
 #include <typeindex>
 #include <typeinfo>
 
@@ -50,6 +51,16 @@ class BaseStat {
   // Type-erased accessors: `value` points to an object of GetStatType(), checked by the caller.
   virtual void ReadValue(void* value) const = 0;
   virtual bool WriteValue(const void* value) = 0;
+
+  // Stores `next` when it differs from `current` (by `differs`), marking the stat dirty.
+  template <class V, class Differs = std::not_equal_to<V>>
+  bool Change(V& current, const V& next, Differs differs = {}) {
+    if (!differs(next, current))
+      return false;
+    current = next;
+    SetIsDirty(true);
+    return true;
+  }
 
  private:
   bool _isDirty = false;

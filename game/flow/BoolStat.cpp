@@ -7,12 +7,7 @@ void BoolStat::ReadValue(void* value) const {
 }
 
 bool BoolStat::WriteValue(const void* value) {
-  const bool next = *static_cast<const bool*>(value);
-  if (next == _current)
-    return false;
-  _current = next;
-  SetIsDirty(true);
-  return true;
+  return Change(_current, *static_cast<const bool*>(value));
 }
 
 }  // namespace game

@@ -10,12 +10,7 @@ void DateStat::ReadValue(void* value) const {
 
 bool DateStat::WriteValue(const void* value) {
   const int64_t ticks = static_cast<const engine::DateTime*>(value)->Ticks();
-  const int64_t next = ClampToRange(ticks, _min, _max);
-  if (next == _current)
-    return false;
-  _current = next;
-  SetIsDirty(true);
-  return true;
+  return Change(_current, ClampToRange(ticks, _min, _max));
 }
 
 }  // namespace game

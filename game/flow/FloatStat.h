@@ -1,29 +1,22 @@
 #pragma once
 // FloatStat: a 32-bit float stat kept within [Min, Max]; Set clamps, and counts as a change only
 // when the value moves by at least the smallest positive float (1.401298e-45).
-#include "game/flow/BaseStat.h"
+#include <cmath>
+#include <limits>
+
+#include "game/flow/RangedStat.h"
 
 namespace game {
 
-class FloatStat : public BaseStat {
+class FloatStat final : public RangedStat<float> {
  public:
-  FloatStat(float min, float max, float current) : _min(min), _max(max), _current(current) {}
-  FloatStat(float min, float max) : FloatStat(min, max, min) {}
-
-  float Min() const { return _min; }
-  float Max() const { return _max; }
-  float Current() const { return _current; }
-
-  std::type_index GetStatType() const override { return typeid(float); }
+  using RangedStat::RangedStat;
 
  protected:
-  void ReadValue(void* value) const override;
-  bool WriteValue(const void* value) override;
-
- private:
-  float _min;
-  float _max;
-  float _current;
+  // NaN compares false here, so it is never stored.
+  bool Differs(float next, float current) const override {
+    return std::fabs(next - current) >= std::numeric_limits<float>::denorm_min();
+  }
 };
 
 }  // namespace game

@@ -11,12 +11,7 @@ void StringStat::ReadValue(void* value) const {
 }
 
 bool StringStat::WriteValue(const void* value) {
-  const auto& next = *static_cast<const std::string*>(value);
-  if (next == _current)
-    return false;
-  _current = next;
-  SetIsDirty(true);
-  return true;
+  return Change(_current, *static_cast<const std::string*>(value));
 }
 
 }  // namespace game

@@ -138,8 +138,8 @@ TEST(SerializableDictionaryTest, AfterDeserializeRebuildsOnlyFromArraysOfEqualLe
     dict.m_values = c.values;
     dict.OnAfterDeserialize();
     EXPECT_EQ(Contents(dict), c.expected);
-    EXPECT_TRUE(dict.m_keys.empty());  // only present around serialization
-    EXPECT_TRUE(dict.m_values.empty());
+    EXPECT_FALSE(dict.m_keys.has_value());  // only present around serialization
+    EXPECT_FALSE(dict.m_values.has_value());
   }
 }
 
@@ -170,6 +170,10 @@ TEST(SerializableDictionaryTest, JsonReadsBackThroughTheCallbacks) {
   ASSERT_TRUE(
       engine::JsonUtility::FromJsonOverwrite(R"({"m_keys":["x","y"],"m_values":[1,2,3]})", dict));
   EXPECT_EQ(Contents(dict), (Pairs{{"a", 3}, {"b", 2}}));
+  for (const char* oneArray : {R"({"m_keys":["x"]})", R"({"m_values":[1]})", "{}"}) {
+    ASSERT_TRUE(engine::JsonUtility::FromJsonOverwrite(oneArray, dict)) << oneArray;
+    EXPECT_EQ(Contents(dict), (Pairs{{"a", 3}, {"b", 2}})) << oneArray;
+  }
 
   SerializableDictionary<int, Progress> records;
   records.Add(5, {"old", 0});
