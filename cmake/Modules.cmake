@@ -2,6 +2,11 @@
 # rewritten breaks only the targets that need it.
 
 set(SC_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 reports -Wrestrict inside std::string at -O2 and above where there is no overlap
+# (GCC bug 105329); it would fail release builds on correct code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND SC_WARNINGS -Wno-restrict)
+endif()
 if(SC_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,5 +1,8 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
 #include <typeindex>
 #include <unordered_map>
@@ -61,6 +64,16 @@ bool ComponentRegistry::Contains(std::string_view name) {
 std::string_view ComponentRegistry::NameOf(const std::type_info& type) {
   auto found = byType().find(std::type_index(type));
   return found == byType().end() ? std::string_view() : std::string_view(found->second);
+}
+
+std::string ComponentRegistry::DisplayName(const std::type_info& type) {
+  if (const std::string_view registered = NameOf(type); !registered.empty())
+    return std::string(registered);
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  return std::string(Unqualified(name));
 }
 
 std::vector<std::string> ComponentRegistry::Names() {

@@ -37,6 +37,9 @@ class ComponentRegistry {
   static bool Contains(std::string_view name);
   // The name a type is registered under; "" when it is not.
   static std::string_view NameOf(const std::type_info& type);
+  // A name for messages: the registered name, else the C++ class name without its namespaces
+  // ("GameObject", "Transform", an abstract base...).
+  static std::string DisplayName(const std::type_info& type);
   static std::vector<std::string> Names();  // sorted
 };
 

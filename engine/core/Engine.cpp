@@ -53,6 +53,8 @@ Engine::~Engine() {
   }
   _scene->DestroyAll();
   _routines->StopEverything();
+  while (!_attached.empty())
+    _attached.pop_back();
   engines.erase(std::find(engines.begin(), engines.end(), this));
   if (wasCurrent != this) {
     Time::Install(wasTime);

@@ -7,6 +7,7 @@
 // reinstalls the engine (time, routine runner) that is current without it. Engines may be torn
 // down in any order; the newest live one stays current.
 #include <memory>
+#include <vector>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -44,6 +45,10 @@ class Engine {
   // at once between frames, at the end of the frame when called from inside one.
   void LoadEmptyScene();
 
+  // Keeps a subsystem built on the engine (the tween scheduler, ...) alive as long as the
+  // engine: released after every object is destroyed, newest first.
+  void Attach(std::shared_ptr<void> subsystem) { _attached.push_back(std::move(subsystem)); }
+
  private:
   std::unique_ptr<Clock> _clock;
   TimeState _time;
@@ -51,6 +56,7 @@ class Engine {
   std::unique_ptr<Scene> _scene;
   std::unique_ptr<FrameLoop> _loop;
   bool _quitting = false;
+  std::vector<std::shared_ptr<void>> _attached;
   Engine* _previous = nullptr;
   TimeState* _previousTime = nullptr;
   RoutineRunner* _previousRoutines = nullptr;

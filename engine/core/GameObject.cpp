@@ -58,7 +58,7 @@ void GameObject::SetActive(bool active) {
   const bool wasActive = activeInHierarchy();
   _activeSelf = active;
   const bool isActive = activeInHierarchy();
-  if (wasActive == isActive)
+  if (wasActive == isActive || isTemplate())
     return;
   if (isActive)
     _scene->Activate(*this);
@@ -74,7 +74,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component& added = *component;
   component->_gameObject = this;
   _components.push_back(std::move(component));
-  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&added); behaviour && activeInHierarchy())
+  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&added);
+      behaviour && !isTemplate() && activeInHierarchy())
     _scene->AwakeAndEnable(*behaviour);
   return added;
 }

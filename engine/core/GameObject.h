@@ -31,6 +31,9 @@ class GameObject final : public Object {
   Transform& transform() { return *_transform; }
   const Transform& transform() const { return *_transform; }
   Scene& scene() const;
+  // A template (loaded by Resources, outside every scene) gets no lifecycle: activation,
+  // enabling, routines and destruction are refused or only change the stored flags.
+  bool isTemplate() const { return _scene == nullptr; }
 
   bool activeSelf() const { return _activeSelf; }
   bool activeInHierarchy() const;

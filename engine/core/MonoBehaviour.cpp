@@ -11,7 +11,8 @@ void Behaviour::SetEnabled(bool enabled) {
   if (_enabled == enabled)
     return;
   _enabled = enabled;
-  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(this); behaviour && _gameObject)
+  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(this);
+      behaviour && _gameObject && !_gameObject->isTemplate())
     gameObject().scene().EnabledChanged(*behaviour);
   OnEnabledChanged();
 }
@@ -33,7 +34,8 @@ MonoBehaviour::~MonoBehaviour() {
 }
 
 Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
-  if (!_gameObject || !_gameObject->activeInHierarchy() || _destroying) {
+  if (!_gameObject || _gameObject->isTemplate() || !_gameObject->activeInHierarchy() ||
+      _destroying) {
     Debug::LogError("Coroutine couldn't be started because the the game object '" + name() +
                     "' is inactive!");
     return {};

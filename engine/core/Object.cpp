@@ -18,12 +18,18 @@ uint64_t NextInstanceId() {
   return ++next;
 }
 
-Scene& SceneOf(Object& object) {
-  if (auto* gameObject = dynamic_cast<GameObject*>(&object))
-    return gameObject->scene();
+// Null (logged) for a template: templates live outside every scene and are never destroyed one
+// by one (Resources::UnloadAll frees them).
+Scene* SceneOf(Object& object) {
+  const GameObject* owner = dynamic_cast<GameObject*>(&object);
   if (auto* component = dynamic_cast<Component*>(&object))
-    return component->gameObject().scene();
-  return Engine::current().scene();
+    owner = &component->gameObject();
+  if (owner && owner->isTemplate()) {
+    Debug::LogError("Object: '" + object.name() +
+                    "' belongs to a template and cannot be destroyed");
+    return nullptr;
+  }
+  return owner ? &owner->scene() : &Engine::current().scene();
 }
 
 bool VisitFrom(GameObject& object, bool includeInactive, Object::ObjectVisit visit, void* context) {
@@ -66,8 +72,8 @@ void Object::SetName(std::string name) {
 }
 
 void Object::Destroy(Object* object) {
-  if (object)
-    SceneOf(*object).QueueDestroy(*object);
+  if (Scene* scene = object ? SceneOf(*object) : nullptr)
+    scene->QueueDestroy(*object);
 }
 
 void Object::Destroy(Object* object, float seconds) {
@@ -77,13 +83,13 @@ void Object::Destroy(Object* object, float seconds) {
     Destroy(object);
     return;
   }
-  Scene& scene = SceneOf(*object);
-  scene.QueueDestroy(*object, scene.engine().time().time + double(seconds));
+  if (Scene* scene = SceneOf(*object))
+    scene->QueueDestroy(*object, scene->engine().time().time + double(seconds));
 }
 
 void Object::DestroyImmediate(Object* object) {
-  if (object)
-    SceneOf(*object).DestroyNow(*object);
+  if (Scene* scene = object ? SceneOf(*object) : nullptr)
+    scene->DestroyNow(*object);
 }
 
 void Object::DontDestroyOnLoad(Object* object) {

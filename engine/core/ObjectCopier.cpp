@@ -15,57 +15,64 @@
 namespace engine {
 namespace {
 
-using FieldValue =
-    std::variant<bool, int32_t, int64_t, float, double, std::string, Vector2, Vector3, Vector4,
-                 Quaternion, Object*, std::vector<bool>, std::vector<int32_t>, std::vector<int64_t>,
-                 std::vector<float>, std::vector<double>, std::vector<std::string>,
-                 std::vector<Vector2>, std::vector<Vector3>, std::vector<Vector4>,
-                 std::vector<Quaternion>, std::vector<Object*>>;
+struct ObjectMark {};
+struct ArrayMark {
+  size_t size;
+};
+struct OptionalMark {
+  bool hasValue;
+};
 
-// Reads every field into a list of values. Targets are raw pointers: nothing runs between the
-// read and the write that could free them.
+// One step of a Fields walk: a leaf value or a container's shape. Targets are raw pointers:
+// nothing runs between the read and the write that could free them.
+using FieldToken =
+    std::variant<bool, int64_t, uint64_t, float, double, std::string, Vector2, Vector3, Vector4,
+                 Quaternion, Color, Object*, ObjectMark, ArrayMark, OptionalMark>;
+
+// Records every step of a component's Fields walk.
 class FieldReader final : public FieldVisitor {
  public:
-  std::vector<FieldValue> values;
+  std::vector<FieldToken> tokens;
 
-  void Visit(std::string_view, bool& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, int32_t& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, int64_t& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, float& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, double& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::string& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, Vector2& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, Vector3& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, Vector4& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, Quaternion& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, RefField& ref) override { values.emplace_back(ref.get()); }
-  void Visit(std::string_view, std::vector<bool>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<int32_t>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<int64_t>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<float>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<double>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<std::string>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<Vector2>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<Vector3>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<Vector4>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, std::vector<Quaternion>& v) override { values.emplace_back(v); }
-  void Visit(std::string_view, RefListField& refs) override {
-    std::vector<Object*> targets(refs.size());
-    for (size_t i = 0; i < targets.size(); ++i)
-      targets[i] = refs.get(i);
-    values.emplace_back(std::move(targets));
+  Access access() const override { return Access::Read; }
+  void Visit(std::string_view, bool& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, int64_t& v, IntegerRange) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, uint64_t& v, uint64_t) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, float& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, double& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, std::string& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, Vector2& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, Vector3& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, Vector4& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, Quaternion& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, Color& v) override { tokens.emplace_back(v); }
+  void Visit(std::string_view, RefField& ref) override { tokens.emplace_back(ref.get()); }
+  bool BeginObject(std::string_view) override {
+    tokens.emplace_back(ObjectMark{});
+    return true;
+  }
+  void EndObject() override {}
+  std::optional<size_t> BeginArray(std::string_view, size_t size) override {
+    tokens.emplace_back(ArrayMark{size});
+    return size;
+  }
+  void EndArray() override {}
+  bool BeginOptional(std::string_view, bool hasValue) override {
+    tokens.emplace_back(OptionalMark{hasValue});
+    return hasValue;
   }
 };
 
-// Writes the values back in the same order, remapping reference targets.
+// Replays the steps into another component of the same type, remapping reference targets.
 class FieldWriter final : public FieldVisitor {
  public:
-  FieldWriter(std::vector<FieldValue>& values, const ObjectCopier::CopyMap& copies)
-      : _values(values), _copies(copies) {}
+  FieldWriter(std::vector<FieldToken>& tokens, const ObjectCopier::CopyMap& copies)
+      : _tokens(tokens), _copies(copies) {}
 
+  Access access() const override { return Access::Write; }
   void Visit(std::string_view, bool& v) override { Take(v); }
-  void Visit(std::string_view, int32_t& v) override { Take(v); }
-  void Visit(std::string_view, int64_t& v) override { Take(v); }
+  void Visit(std::string_view, int64_t& v, IntegerRange) override { Take(v); }
+  void Visit(std::string_view, uint64_t& v, uint64_t) override { Take(v); }
   void Visit(std::string_view, float& v) override { Take(v); }
   void Visit(std::string_view, double& v) override { Take(v); }
   void Visit(std::string_view, std::string& v) override { Take(v); }
@@ -73,36 +80,35 @@ class FieldWriter final : public FieldVisitor {
   void Visit(std::string_view, Vector3& v) override { Take(v); }
   void Visit(std::string_view, Vector4& v) override { Take(v); }
   void Visit(std::string_view, Quaternion& v) override { Take(v); }
+  void Visit(std::string_view, Color& v) override { Take(v); }
   void Visit(std::string_view, RefField& ref) override {
     Object* target = nullptr;
     if (Take(target))
       ref.Set(Remap(target));
   }
-  void Visit(std::string_view, std::vector<bool>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<int32_t>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<int64_t>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<float>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<double>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<std::string>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<Vector2>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<Vector3>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<Vector4>& v) override { Take(v); }
-  void Visit(std::string_view, std::vector<Quaternion>& v) override { Take(v); }
-  void Visit(std::string_view, RefListField& refs) override {
-    std::vector<Object*> targets;
-    if (!Take(targets))
-      return;
-    refs.Resize(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i)
-      refs.Set(i, Remap(targets[i]));
+  bool BeginObject(std::string_view) override {
+    ObjectMark mark;
+    return Take(mark);
+  }
+  void EndObject() override {}
+  std::optional<size_t> BeginArray(std::string_view, size_t) override {
+    ArrayMark mark{0};
+    if (!Take(mark))
+      return std::nullopt;
+    return mark.size;
+  }
+  void EndArray() override {}
+  bool BeginOptional(std::string_view, bool hasValue) override {
+    OptionalMark mark{false};
+    return Take(mark) ? mark.hasValue : hasValue;
   }
 
  private:
   template <class V>
   bool Take(V& value) {
-    if (_next >= _values.size())
+    if (_next >= _tokens.size())
       return false;
-    V* stored = std::get_if<V>(&_values[_next++]);
+    V* stored = std::get_if<V>(&_tokens[_next++]);
     if (!stored)
       return false;
     value = std::move(*stored);
@@ -113,7 +119,7 @@ class FieldWriter final : public FieldVisitor {
     return found == _copies.end() ? target : found->second;
   }
 
-  std::vector<FieldValue>& _values;
+  std::vector<FieldToken>& _tokens;
   const ObjectCopier::CopyMap& _copies;
   size_t _next = 0;
 };
@@ -142,14 +148,14 @@ void ObjectCopier::CopyFields(Component& from, Component& to, const CopyMap& cop
   }
   FieldReader reader;
   from.Fields(reader);
-  FieldWriter writer(reader.values, copies);
+  FieldWriter writer(reader.tokens, copies);
   to.Fields(writer);
 }
 
-std::unique_ptr<GameObject> ObjectCopier::CopyTree(const GameObject& original, Scene& scene,
+std::unique_ptr<GameObject> ObjectCopier::CopyTree(const GameObject& original, Scene* scene,
                                                    CopyMap& copies, std::vector<Pair>& pairs) {
   std::unique_ptr<GameObject> copy(new GameObject(original.name()));
-  copy->_scene = &scene;
+  copy->_scene = scene;
   copy->_activeSelf = original._activeSelf;
   copy->_layer = original._layer;
   copy->_tag = original._tag;
@@ -192,7 +198,7 @@ ObjectCopier::Result ObjectCopier::Copy(const GameObject& original, Transform* p
   Scene& scene = parent ? parent->gameObject().scene() : Engine::current().scene();
   CopyMap copies;
   std::vector<Pair> pairs;
-  std::unique_ptr<GameObject> root = CopyTree(original, scene, copies, pairs);
+  std::unique_ptr<GameObject> root = CopyTree(original, &scene, copies, pairs);
   for (const Pair& pair : pairs)
     CopyFields(*pair.from, *pair.to, copies);
 
@@ -213,6 +219,67 @@ ObjectCopier::Result ObjectCopier::Copy(const GameObject& original, Transform* p
   }
   placed.SetActive(original._activeSelf);
   return Result{placed, std::move(copies)};
+}
+
+std::vector<GameObject*> ObjectCopier::CopyRoots(const std::vector<const GameObject*>& originals) {
+  Scene& scene = Engine::current().scene();
+  CopyMap copies;
+  std::vector<Pair> pairs;
+  std::vector<std::unique_ptr<GameObject>> built;
+  for (const GameObject* original : originals)
+    built.push_back(CopyTree(*original, &scene, copies, pairs));
+  for (const Pair& pair : pairs)
+    CopyFields(*pair.from, *pair.to, copies);
+
+  // Every root is in the scene before the first Awake, so Awake may look the others up.
+  std::vector<Ref<GameObject>> placed;
+  for (auto& root : built) {
+    root->_activeSelf = false;
+    placed.emplace_back(*root);
+    scene.Attach(std::move(root), nullptr);
+  }
+  std::vector<GameObject*> result;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (placed[i] && originals[i]->_activeSelf)
+      placed[i]->SetActive(true);
+    result.push_back(placed[i].get());
+  }
+  return result;
+}
+
+std::unique_ptr<GameObject> ObjectCopier::CreateDetached(std::string name) {
+  return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+std::unique_ptr<GameObject> ObjectCopier::CopyDetached(const GameObject& original,
+                                                       CopyMap& copies) {
+  std::vector<Pair> pairs;
+  std::unique_ptr<GameObject> root = CopyTree(original, nullptr, copies, pairs);
+  for (const Pair& pair : pairs)
+    CopyFields(*pair.from, *pair.to, copies);
+  return root;
+}
+
+void ObjectCopier::SetActiveDetached(GameObject& object, bool active) {
+  object._activeSelf = active;
+}
+
+void ObjectCopier::SetEnabledDetached(Behaviour& behaviour, bool enabled) {
+  behaviour._enabled = enabled;
+}
+
+Component& ObjectCopier::AddDetached(GameObject& object, std::unique_ptr<Component> component) {
+  Component& added = *component;
+  component->_gameObject = &object;
+  object._components.push_back(std::move(component));
+  return added;
+}
+
+GameObject& ObjectCopier::AdoptDetached(Transform& parent, std::unique_ptr<GameObject> child) {
+  GameObject& adopted = *child;
+  child->transform()._parent = &parent;
+  parent._children.push_back(std::move(child));
+  return adopted;
 }
 
 }  // namespace engine
