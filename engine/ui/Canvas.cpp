@@ -1,0 +1,95 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/ui/RectTransform.h"
+
+SC_REGISTER_COMPONENT(engine::Canvas);
+
+namespace engine {
+
+namespace {
+
+Vector2 screenSize = Canvas::ReferenceResolution;
+
+Canvas* ParentCanvas(const GameObject& object) {
+  const Transform* parent = object.transform().parent();
+  return parent ? Canvas::Of(parent->gameObject()) : nullptr;
+}
+
+}  // namespace
+
+void Canvas::Fields(FieldVisitor& f) {
+  f("_sortingOrder", _sortingOrder);
+  f("_overrideSorting", _overrideSorting);
+}
+
+void Canvas::OnEnable() {
+  FitToScreen();
+}
+
+Canvas* Canvas::Of(const GameObject& object) {
+  for (const GameObject* at = &object; at;) {
+    if (Canvas* canvas = at->GetComponent<Canvas>())
+      return canvas;
+    const Transform* parent = at->transform().parent();
+    at = parent ? &parent->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+bool Canvas::isRootCanvas() const {
+  return ParentCanvas(gameObject()) == nullptr;
+}
+
+Canvas& Canvas::rootCanvas() {
+  Canvas* root = this;
+  while (Canvas* parent = ParentCanvas(root->gameObject()))
+    root = parent;
+  return *root;
+}
+
+bool Canvas::isDrawn() const {
+  if (!isActiveAndEnabled())
+    return false;
+  for (const Canvas* canvas = ParentCanvas(gameObject()); canvas;
+       canvas = ParentCanvas(canvas->gameObject()))
+    if (!canvas->enabled())
+      return false;
+  return true;
+}
+
+Canvas& Canvas::sortingCanvas() {
+  Canvas* canvas = this;
+  while (!canvas->_overrideSorting) {
+    Canvas* parent = ParentCanvas(canvas->gameObject());
+    if (!parent)
+      break;
+    canvas = parent;
+  }
+  return *canvas;
+}
+
+Vector2 Canvas::ScreenSize() {
+  return screenSize;
+}
+
+void Canvas::SetScreenSize(Vector2 size) {
+  screenSize = size;
+  if (!Engine::currentOrNull())
+    return;
+  for (Canvas* canvas : FindObjectsOfType<Canvas>(true))
+    canvas->FitToScreen();
+}
+
+void Canvas::FitToScreen() {
+  if (!enabled() || !isRootCanvas())
+    return;
+  RectTransform& rect = RequireRectTransform(gameObject());
+  rect.SetSizeDelta(screenSize);
+  const float z = transform().position().z;
+  transform().SetPosition(Vector3(screenSize * rect.pivot(), z));
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Canvas: the root of a group of UI elements drawn and hit-tested together, in sorting order.
+//
+// Order rules (drawing bottom to top; raycasts go top to bottom):
+// - A graphic belongs to its nearest Canvas up the hierarchy; it is drawn and hit only when that
+//   canvas and every canvas above it are enabled (isDrawn), and never outside every canvas.
+// - The sorting canvas of a canvas is itself when it is a root canvas (no canvas above it) or has
+//   overrideSorting; otherwise its parent canvas's sorting canvas (nested canvases inherit).
+// - Sorting canvases are ordered by sortingOrder, ties by hierarchy order; inside one sorting
+//   canvas graphics follow hierarchy order (depth first, later siblings on top), nested
+//   non-overriding canvases included in place.
+//
+// Screen: a root canvas covers the screen: its RectTransform gets the screen size and its
+// Transform the pixel position of its pivot (world space = screen pixels). ScreenSize() is
+// process-wide, the 1080 x 1920 portrait reference phone unless a front end sets another.
+#include "engine/core/MonoBehaviour.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Canvas final : public MonoBehaviour {
+ public:
+  static constexpr Vector2 ReferenceResolution{1080, 1920};
+
+  void Fields(FieldVisitor& f) override;
+  void OnEnable() override;
+
+  int sortingOrder() const { return _sortingOrder; }
+  void SetSortingOrder(int order) { _sortingOrder = order; }
+  bool overrideSorting() const { return _overrideSorting; }
+  void SetOverrideSorting(bool value) { _overrideSorting = value; }
+
+  // No canvas above this one.
+  bool isRootCanvas() const;
+  // Active, enabled, and no disabled canvas above.
+  bool isDrawn() const;
+  Canvas& rootCanvas();
+  // The canvas whose sortingOrder decides this one's place (see the order rules).
+  Canvas& sortingCanvas();
+  int effectiveSortingOrder() { return sortingCanvas().sortingOrder(); }
+
+  // The nearest canvas of `object` (itself included, enabled or not), or null.
+  static Canvas* Of(const GameObject& object);
+
+  static Vector2 ScreenSize();
+  // Re-lays out every root canvas of the current engine for the new size.
+  static void SetScreenSize(Vector2 size);
+
+  // Fits a root canvas to the screen; nothing for a nested canvas.
+  void FitToScreen();
+
+ private:
+  int _sortingOrder = 0;
+  bool _overrideSorting = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// FontLibrary: finds and opens the UI's fonts (DejaVu Sans and its bold, oblique and bold-oblique
+// faces) by searching plain font folders, without fontconfig.
+//
+// Rules:
+// - The search path is, in order: $SC_FONT_DIR (when set), /usr/share/fonts/truetype/dejavu,
+//   /usr/share/fonts/TTF, /usr/share/fonts/dejavu, /usr/local/share/fonts,
+//   $XDG_DATA_HOME/fonts (or ~/.local/share/fonts); each folder is searched with its
+//   subfolders. SetSearchPaths replaces it (tests), ResetSearchPaths restores it; both drop the
+//   opened fonts.
+// - Get opens a face once and keeps it for the process; a face that is missing falls back to the
+//   regular face (bold text then measures like regular), and when even that is missing Get
+//   returns null and logs "FontLibrary: font not found: DejaVuSans.ttf" once.
+// - Pointers returned by Get stay valid until the next SetSearchPaths / ResetSearchPaths.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/Font.h"
+
+namespace engine {
+
+enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
+class FontLibrary {
+ public:
+  static std::vector<std::string> SearchPaths();
+  static void SetSearchPaths(std::vector<std::string> folders);
+  static void ResetSearchPaths();
+
+  // The full path of a font file name in the search path, or "" when none.
+  static std::string FindFile(std::string_view fileName);
+  static std::string_view FileName(FontStyle style);
+  // The face for a style (see the fallback rule), or null when no face is found.
+  static Font* Get(FontStyle style);
+};
+
+}  // namespace engine
