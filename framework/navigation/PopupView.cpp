@@ -1,0 +1,114 @@
+#include "framework/navigation/PopupView.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Button.h"
+#include "framework/navigation/Nav.h"
+#include "framework/navigation/PopupManager.h"
+
+namespace framework {
+
+namespace {
+constexpr float OpeningDuration = 0.3f;
+constexpr float ClosingDuration = 0.2f;
+constexpr float ClosedScale = 0.3f;
+}  // namespace
+
+void PopupView::Fields(engine::FieldVisitor& f) {
+  ContentBase::Fields(f);
+  f("CloseButton", CloseButton);
+  f("_closeButtonElements", _closeButtonElements);
+}
+
+bool PopupView::OpenPopup(std::shared_ptr<PopupParams> popupParams) {
+  Open(std::move(popupParams));
+  SetCloseButtonVisibility(false);
+  OpeningAnimation();
+  return true;
+}
+
+void PopupView::Open(std::shared_ptr<PopupParams> popupParams) {
+  Initialize(std::move(popupParams));
+  InternalActivateContent();
+}
+
+bool PopupView::RestorePopup(const std::any& info) {
+  Restore(info);
+  SetCloseButtonVisibility(false);
+  OpeningAnimation();
+  return true;
+}
+
+void PopupView::Restore(const std::any& info) {
+  (void)info;
+  InternalActivateContent();
+}
+
+void PopupView::ClosePopup() {
+  Close();
+}
+
+void PopupView::Close() {
+  SetCloseButtonVisibility(false);
+  ClosingAnimation();
+}
+
+void PopupView::ClosePopupNow() {
+  SetCloseButtonVisibility(false);
+  // A running animation would otherwise report opened or closed again later.
+  _scaleTween.Kill();
+  ++_animationGeneration;
+  ContentBase::Close();
+  OnClosed();
+}
+
+void PopupView::CloseButtonClicked() {
+  if (!CloseButton || !CloseButton->gameObject().activeSelf())
+    return;
+  if (PopupManager* manager = Nav::Popup())
+    manager->Close();
+}
+
+void PopupView::OpeningAnimation() {
+  _scaleTween.Kill();
+  const uint32_t generation = ++_animationGeneration;
+  _scaleTween = engine::DOScale(transform(), engine::Vector3(1, 1, 1), OpeningDuration)
+                    .SetEase(engine::Ease::OutBack)
+                    .OnComplete([this, generation] {
+                      OnOpened();
+                      // An Opened listener may already have started the closing.
+                      if (generation == _animationGeneration)
+                        SetCloseButtonVisibility(true);
+                    });
+}
+
+void PopupView::ClosingAnimation() {
+  _scaleTween.Kill();
+  ++_animationGeneration;
+  _scaleTween = engine::DOScale(transform(), ClosedScale, ClosingDuration)
+                    .SetEase(engine::Ease::InBack)
+                    .OnComplete([this] {
+                      ContentBase::Close();
+                      OnClosed();
+                    });
+}
+
+void PopupView::CleanCloseCallback() {
+  CloseCallback = nullptr;
+}
+
+void PopupView::SetCloseButtonVisibility(bool willBeOpened) {
+  if (!CloseButton)
+    return;
+  for (const auto& element : _closeButtonElements)
+    if (element)
+      element->SetActive(willBeOpened);
+  CloseButton->gameObject().SetActive(willBeOpened);
+  if (willBeOpened)
+    _closeButtonListener = CloseButton->onClick.Add([this] { CloseButtonClicked(); });
+  else
+    _closeButtonListener.Remove();
+}
+
+}  // namespace framework
