@@ -1,5 +1,7 @@
 #include "engine/resources/JsonFieldReader.h"
 
+#include "engine/math/ColorUtility.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,32 +22,6 @@ std::string Describe(const Json& value) {
 
 bool AllNumbers(const Json& array) {
   return std::all_of(array.begin(), array.end(), [](const Json& v) { return v.is_number(); });
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-// "#RRGGBB" or "#RRGGBBAA".
-bool ParseHexColor(const std::string& text, Color& color) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-    return false;
-  float channels[4] = {0, 0, 0, 1};
-  for (size_t i = 0; 1 + 2 * i < text.size(); ++i) {
-    const int high = HexDigit(text[1 + 2 * i]);
-    const int low = HexDigit(text[2 + 2 * i]);
-    if (high < 0 || low < 0)
-      return false;
-    channels[i] = float(high * 16 + low) / 255.0f;
-  }
-  color = Color(channels[0], channels[1], channels[2], channels[3]);
-  return true;
 }
 
 }  // namespace
@@ -227,7 +203,7 @@ void JsonFieldReader::Visit(std::string_view name, Color& value) {
   const Json* json = Take(name, path);
   if (!json)
     return;
-  if (json->is_string() && ParseHexColor(json->get<std::string>(), value))
+  if (json->is_string() && ColorUtility::TryParseHex(json->get<std::string>(), value))
     return;
   if (json->is_array() && (json->size() == 3 || json->size() == 4) && AllNumbers(*json)) {
     value = Color((*json)[0].get<float>(), (*json)[1].get<float>(), (*json)[2].get<float>(),

@@ -1,5 +1,7 @@
 #include "engine/ui/RichText.h"
 
+#include "engine/math/ColorUtility.h"
+
 #include <charconv>
 #include <optional>
 
@@ -25,16 +27,6 @@ constexpr NamedColor kNamedColors[] = {
     {"gray", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}},
     {"lightblue", {173 / 255.0f, 216 / 255.0f, 230 / 255.0f, 1}},
 };
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -214,22 +206,7 @@ bool RichText::ParseColor(std::string_view value, Color& color) {
     }
     return false;
   }
-  const std::string_view hex = value.substr(1);
-  for (char c : hex)
-    if (HexDigit(c) < 0)
-      return false;
-  float channels[4] = {0, 0, 0, 1};
-  if (hex.size() == 3 || hex.size() == 4) {
-    for (size_t i = 0; i < hex.size(); ++i)
-      channels[i] = float(HexDigit(hex[i]) * 17) / 255.0f;
-  } else if (hex.size() == 6 || hex.size() == 8) {
-    for (size_t i = 0; i < hex.size() / 2; ++i)
-      channels[i] = float(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])) / 255.0f;
-  } else {
-    return false;
-  }
-  color = {channels[0], channels[1], channels[2], channels[3]};
-  return true;
+  return ColorUtility::TryParseHex(value, color);
 }
 
 std::u32string RichText::DecodeUtf8(std::string_view text) {

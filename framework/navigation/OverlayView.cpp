@@ -1,5 +1,7 @@
 #include "framework/navigation/OverlayView.h"
 
+#include "framework/navigation/CloseButtonVisibility.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -88,16 +90,8 @@ void OverlayView::CloseButtonClicked() {
 }
 
 void OverlayView::SetCloseButtonVisibility(bool willBeOpened) {
-  if (!CloseButton)
-    return;
-  for (const auto& element : _closeButtonElements)
-    if (element)
-      element->SetActive(willBeOpened);
-  CloseButton->gameObject().SetActive(willBeOpened);
-  if (willBeOpened)
-    _closeButtonListener = CloseButton->onClick.Add([this] { CloseButtonClicked(); });
-  else
-    _closeButtonListener.Remove();
+  ShowCloseButton(CloseButton, _closeButtonElements, _closeButtonListener, willBeOpened,
+                  [this] { CloseButtonClicked(); });
 }
 
 }  // namespace framework

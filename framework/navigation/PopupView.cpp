@@ -1,5 +1,7 @@
 #include "framework/navigation/PopupView.h"
 
+#include "framework/navigation/CloseButtonVisibility.h"
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TransformTweens.h"
@@ -99,16 +101,8 @@ void PopupView::CleanCloseCallback() {
 }
 
 void PopupView::SetCloseButtonVisibility(bool willBeOpened) {
-  if (!CloseButton)
-    return;
-  for (const auto& element : _closeButtonElements)
-    if (element)
-      element->SetActive(willBeOpened);
-  CloseButton->gameObject().SetActive(willBeOpened);
-  if (willBeOpened)
-    _closeButtonListener = CloseButton->onClick.Add([this] { CloseButtonClicked(); });
-  else
-    _closeButtonListener.Remove();
+  ShowCloseButton(CloseButton, _closeButtonElements, _closeButtonListener, willBeOpened,
+                  [this] { CloseButtonClicked(); });
 }
 
 }  // namespace framework
