@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config git
   libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev libtweeny-dev
   clang-format valgrind
 )
