@@ -16,6 +16,7 @@ constexpr uint16_t kRelative = 1 << 8;
 constexpr uint16_t kInSequence = 1 << 9;
 constexpr uint16_t kReached = 1 << 10;  // a nested tween touched in its sequence's current loop
 constexpr uint16_t kCurve = 1 << 11;
+constexpr uint16_t kQuick = 1 << 12;  // a kind the per-frame quick path writes (set at start)
 
 constexpr uint16_t kOnStart = 1 << 0;
 constexpr uint16_t kOnUpdate = 1 << 1;

@@ -63,10 +63,126 @@ inline float QuickEase(const Core& core, float t) {
 }
 
 template <class T>
-inline void QuickSet(tween_detail::AnyAccessor& access, const T& value) {
+void* MoveSetter(tween_detail::AnyAccessor& access, tween_detail::AnySink& sink) {
   auto* accessor = std::get_if<tween_detail::Accessor<T>>(&access);
-  if (accessor && accessor->setter)
-    accessor->setter(value);
+  if (!accessor || !accessor->setter)
+    return nullptr;
+  std::function<void(T)>& setter =
+      sink.emplace<std::function<void(T)>>(std::move(accessor->setter));
+  accessor->setter = nullptr;
+  return &setter;
+}
+
+// Moves the setter of a kind written through an accessor into the sink pool.
+void* MoveSink(TweenKind kind, tween_detail::AnyAccessor& access, tween_detail::AnySink& sink) {
+  switch (kind) {
+    case TweenKind::Float:
+      return MoveSetter<float>(access, sink);
+    case TweenKind::Vector2:
+      return MoveSetter<Vector2>(access, sink);
+    case TweenKind::Vector3:
+      return MoveSetter<Vector3>(access, sink);
+    case TweenKind::Vector4:
+      return MoveSetter<Vector4>(access, sink);
+    case TweenKind::Color:
+      return MoveSetter<Color>(access, sink);
+    default:
+      return nullptr;
+  }
+}
+
+template <class T>
+inline void Sink(void* sink, const T& value) {
+  if (sink)
+    (*static_cast<std::function<void(T)>*>(sink))(value);
+}
+
+bool QuickKind(TweenKind kind) {
+  switch (kind) {
+    case TweenKind::Float:
+    case TweenKind::Vector2:
+    case TweenKind::Vector3:
+    case TweenKind::Vector4:
+    case TweenKind::Color:
+    case TweenKind::Position:
+    case TweenKind::LocalPosition:
+    case TweenKind::Scale:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Flags of a tween the quick path may move: started, playing, a quick kind, no curve, not at its
+// end, not killed, not nested.
+constexpr uint16_t kQuickMask =
+    kPlaying | kStarted | kDelayDone | kQuick | kCurve | kComplete | kKilled | kInSequence;
+constexpr uint16_t kQuickWant = kPlaying | kStarted | kDelayDone | kQuick;
+
+inline bool QuickReady(const Core& core) {
+  return (core.flags & kQuickMask) == kQuickWant && !(core.callbacks & kOnUpdate);
+}
+
+template <class V>
+inline V Snapped(const Core& core, V v) {
+  return (core.flags & kSnapping) ? glm::round(v) : v;
+}
+
+// Moves a quick-ready tween to `position` when that stays inside its loop: no callback can run,
+// so only the value is written. False leaves the move to the full path.
+[[gnu::always_inline]] inline bool QuickStep(Core& core, double position) {
+  const double d = core.duration;
+  const int loop = core.completedLoops;
+  const double inLoop = position - double(loop) * d;
+  if (!(inLoop >= 0 && inLoop < d - Tolerance(d)))
+    return false;
+  core.position = position;
+  float t = float(inLoop * core.inverseDuration);
+  const LoopType loopType = core.loopType;
+  if (loopType == LoopType::Yoyo && (loop & 1))
+    t = 1.0f - t;
+  float amount = QuickEase(core, t);
+  if (loopType == LoopType::Incremental)
+    amount += float(loop);
+  switch (core.kind) {
+    case TweenKind::Float:
+      Sink<float>(core.sink, Snapped(core, Vector2(core.from.x + core.change.x * amount, 0)).x);
+      break;
+    case TweenKind::Vector2:
+      Sink<Vector2>(core.sink, Snapped(core, Vector2(core.from) + Vector2(core.change) * amount));
+      break;
+    case TweenKind::Vector3:
+      Sink<Vector3>(core.sink, Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+      break;
+    case TweenKind::Vector4:
+      Sink<Vector4>(core.sink, Snapped(core, core.from + core.change * amount));
+      break;
+    case TweenKind::Color: {
+      const Vector4 v = core.from + core.change * amount;
+      Sink<Color>(core.sink, Color(v.x, v.y, v.z, v.w));
+      break;
+    }
+    case TweenKind::Position:
+      static_cast<Transform*>(core.subject)
+          ->SetPosition(Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+      break;
+    case TweenKind::LocalPosition:
+      static_cast<Transform*>(core.subject)
+          ->SetLocalPosition(Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+      break;
+    default:
+      static_cast<Transform*>(core.subject)
+          ->SetLocalScale(Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+      break;
+  }
+  return true;
+}
+
+// The same for a tween driven by its sequence (nested tweens keep kInSequence).
+[[gnu::always_inline]] inline bool QuickGoto(Core& core, double position) {
+  constexpr uint16_t kMask = kQuickMask & ~kInSequence;
+  return (core.flags & kMask) == kQuickWant && !(core.callbacks & kOnUpdate) &&
+         QuickStep(core, position);
 }
 
 }  // namespace
@@ -119,6 +235,7 @@ uint32_t TweenManager::Acquire() {
     const uint32_t first = _cores.size();
     _cores.Grow();
     _access.Grow();
+    _sinks.Grow();
     _extra.Grow();
     _free.reserve(_cores.size());
     for (uint32_t i = _cores.size(); i > first; --i)
@@ -145,11 +262,14 @@ void TweenManager::Release(uint32_t slot) {
   extra.call = nullptr;
   extra.subjectLife.reset();
   extra.targetLife.reset();
+  extra.target = nullptr;
   extra.steps.clear();
   extra.path.clear();
   extra.pathLengths.clear();
   if (_access[slot].index() != 0)
     _access[slot] = std::monostate{};
+  if (_sinks[slot].index() != 0)
+    _sinks[slot] = std::monostate{};
   _free.push_back(slot);
 }
 
@@ -164,6 +284,7 @@ Tween TweenManager::Create(TweenKind kind, double duration, void* subject, const
   core.subject = subject;
   Extra& extra = _extra[slot];
   extra.id.clear();
+  extra.target = nullptr;
   extra.givenDuration = float(duration);
   extra.seqPosition = -1;
   extra.seqLoop = 0;
@@ -184,7 +305,7 @@ engine::Sequence TweenManager::CreateSequence() {
 void TweenManager::SetTargetLife(uint32_t slot, const Object* target, bool asSubject) {
   Core& core = _cores[slot];
   Extra& extra = _extra[slot];
-  core.target = target;
+  extra.target = target;
   if (asSubject) {
     extra.subjectLife = target ? target->liveness() : nullptr;
     core.subjectLife = extra.subjectLife.get();
@@ -279,83 +400,35 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t slot = _active[i];
     Core& core = _cores[slot];
-    if ((core.flags & (kKilled | kInSequence | kPlaying)) != kPlaying)
+    const bool quick = QuickReady(core);
+    if (!quick && (core.flags & (kKilled | kInSequence | kPlaying)) != kPlaying)
       continue;
     if (TargetGone(core)) {
       MarkKilled(slot, false);
       continue;
     }
     const double dt = (core.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
-    if (!QuickAdvance(slot, core, dt))
+    if (quick ? !QuickStep(core, core.position + dt)
+              : !QuickSequence(slot, core, core.position + dt, true))
       Advance(slot, dt);
   }
   _updating = false;
   Compact();
 }
 
-bool TweenManager::QuickAdvance(uint32_t slot, Core& core, double dt) {
-  return QuickGoto(slot, core, core.position + dt);
-}
-
-bool TweenManager::QuickGoto(uint32_t slot, Core& core, double position) {
-  // A started tween that stays inside its loop and has no OnUpdate: no callback can run, so only
-  // the value is written.
+// A started sequence that stays inside its loop and has no OnUpdate: GotoPosition would only
+// store the position and render, so that is all this does.
+bool TweenManager::QuickSequence(uint32_t slot, Core& core, double position, bool fireCallbacks) {
   constexpr uint16_t kNeeded = kPlaying | kStarted | kDelayDone;
-  if ((core.flags & (kNeeded | kCurve | kComplete)) != kNeeded || (core.callbacks & kOnUpdate))
+  if (core.kind != TweenKind::Sequence ||
+      (core.flags & (kNeeded | kComplete | kKilled)) != kNeeded || (core.callbacks & kOnUpdate))
     return false;
-  switch (core.kind) {
-    case TweenKind::Float:
-    case TweenKind::Vector2:
-    case TweenKind::Vector3:
-    case TweenKind::Vector4:
-    case TweenKind::Color:
-    case TweenKind::Position:
-    case TweenKind::LocalPosition:
-    case TweenKind::Scale:
-      break;
-    default:
-      return false;
-  }
   const double d = core.duration;
   const double inLoop = position - double(core.completedLoops) * d;
   if (!(inLoop >= 0 && inLoop < d - Tolerance(d)))
     return false;
   core.position = position;
-  float t = float(inLoop * core.inverseDuration);
-  if (core.loopType == LoopType::Yoyo && (core.completedLoops & 1))
-    t = 1.0f - t;
-  const float e = QuickEase(core, t);
-  const float amount = core.loopType == LoopType::Incremental ? float(core.completedLoops) + e : e;
-  Vector4 v = core.from + core.change * amount;
-  if ((core.flags & kSnapping) && core.kind != TweenKind::Color)
-    v = glm::round(v);
-  tween_detail::AnyAccessor& access = _access[slot];
-  switch (core.kind) {
-    case TweenKind::Float:
-      QuickSet<float>(access, v.x);
-      break;
-    case TweenKind::Vector2:
-      QuickSet<Vector2>(access, Vector2(v));
-      break;
-    case TweenKind::Vector3:
-      QuickSet<Vector3>(access, Vector3(v));
-      break;
-    case TweenKind::Vector4:
-      QuickSet<Vector4>(access, v);
-      break;
-    case TweenKind::Color:
-      QuickSet<Color>(access, Color(v.x, v.y, v.z, v.w));
-      break;
-    case TweenKind::Position:
-      static_cast<Transform*>(core.subject)->SetPosition(Vector3(v));
-      break;
-    case TweenKind::LocalPosition:
-      static_cast<Transform*>(core.subject)->SetLocalPosition(Vector3(v));
-      break;
-    default:
-      static_cast<Transform*>(core.subject)->SetLocalScale(Vector3(v));
-      break;
-  }
+  RenderSequence(slot, core.completedLoops, inLoop, fireCallbacks);
   return true;
 }
 
@@ -384,6 +457,9 @@ bool TweenManager::Startup(uint32_t slot) {
         [](const tween_detail::Step& a, const tween_detail::Step& b) { return a.at < b.at; });
   } else {
     tween_render::Capture(core, _extra[slot], _access[slot]);
+    core.sink = MoveSink(core.kind, _access[slot], _sinks[slot]);
+    if (QuickKind(core.kind))
+      core.flags |= kQuick;
     core.inverseDuration = core.duration > 0 ? 1.0 / core.duration : 0;
   }
   if (core.callbacks & kOnStart)
@@ -567,7 +643,7 @@ void TweenManager::ChildGoto(uint32_t child, double local, bool fireCallbacks) {
   core.flags |= kReached;
   if (!(core.flags & kStarted) && !Startup(child))
     return;
-  if (!QuickGoto(child, core, local))
+  if (!QuickGoto(core, local) && !QuickSequence(child, core, local, fireCallbacks))
     GotoPosition(child, local, fireCallbacks);
 }
 
@@ -803,7 +879,7 @@ int TweenManager::KillWhere(const Object* target, const std::string* id, bool co
     Core& core = _cores[slot];
     if (core.flags & (kKilled | kInSequence))
       continue;
-    if (target && core.target != target)
+    if (target && _extra[slot].target != target)
       continue;
     if (id && _extra[slot].id != *id)
       continue;
@@ -828,7 +904,7 @@ int TweenManager::CompleteWhere(const Object* target) {
     Core& core = _cores[slot];
     if ((core.flags & (kKilled | kInSequence)) || core.loops < 0)
       continue;
-    if (target && core.target != target)
+    if (target && _extra[slot].target != target)
       continue;
     ++count;
     ++_firing;
@@ -842,7 +918,8 @@ int TweenManager::CompleteWhere(const Object* target) {
 bool TweenManager::IsTweening(const Object* target) const {
   for (const uint32_t slot : _active) {
     const Core& core = _cores[slot];
-    if (!(core.flags & (kKilled | kInSequence)) && core.target == target && !TargetGone(core))
+    if (!(core.flags & (kKilled | kInSequence)) && _extra[slot].target == target &&
+        !TargetGone(core))
       return true;
   }
   return false;

@@ -73,31 +73,47 @@ enum class TweenKind : uint8_t {
 
 namespace tween_detail {
 
-// Hot state, walked every frame: two cache lines.
-struct Core {
-  uint32_t uid = 0;              // 0: free slot
-  uint32_t parent = UINT32_MAX;  // owning sequence's slot
-  TweenKind kind = TweenKind::Float;
-  Ease ease = Ease::OutQuad;
-  LoopType loopType = LoopType::Restart;
-  uint8_t mode = 0;
-  uint16_t flags = 0;
-  uint16_t callbacks = 0;
-  int32_t loops = 1;
-  int32_t completedLoops = 0;
-  float overshoot = 1.70158f;
-  float period = 0;
-  double duration = 0;  // one loop (a speed until start when speed based)
-  double position = 0;  // seconds played, loops included (of the delay until it is over)
-  double delay = 0;
+// An enum kept in one byte, read and written as the enum.
+template <class E>
+class Byte {
+ public:
+  constexpr Byte(E value) : _value(uint8_t(value)) {}  // NOLINT: implicit by design
+  constexpr operator E() const { return E(_value); }   // NOLINT
+ private:
+  uint8_t _value;
+};
+
+// Pooled tween state. The first cache line holds what every frame's walk reads and writes; the
+// second what it reads (kind, ease, liveness, the typed setter); the rest is touched at start,
+// at loop ends and by control calls.
+struct alignas(64) Core {
+  double position = 0;         // seconds played, loops included (of the delay until it is over)
+  double duration = 0;         // one loop (a speed until start when speed based)
   double inverseDuration = 0;  // 1 / duration, set at start
   Vector4 from{0.0f};
   Vector4 change{0.0f};
+  int32_t completedLoops = 0;
+  uint16_t flags = 0;
+  uint16_t callbacks = 0;
+
   void* subject = nullptr;  // what a built-in kind writes (Transform*, Image*...)
-  const Object* target = nullptr;
+  // The typed setter (std::function<void(T)>* of the kind's T, in the sink pool), set at start;
+  // null when the tween has none.
+  void* sink = nullptr;
   const detail::Liveness* subjectLife = nullptr;
   const detail::Liveness* targetLife = nullptr;
+  float overshoot = 1.70158f;
+  float period = 0;
+  uint32_t uid = 0;              // 0: free slot
+  uint32_t parent = UINT32_MAX;  // owning sequence's slot
+  int32_t loops = 1;
+  TweenKind kind = TweenKind::Float;
+  Byte<Ease> ease = Ease::OutQuad;
+  Byte<LoopType> loopType = LoopType::Restart;
+  uint8_t mode = 0;
+  double delay = 0;
 };
+static_assert(sizeof(Core) == 128);
 
 template <class T>
 struct Accessor {
@@ -107,6 +123,11 @@ struct Accessor {
 using AnyAccessor =
     std::variant<std::monostate, Accessor<float>, Accessor<int>, Accessor<Vector2>,
                  Accessor<Vector3>, Accessor<Vector4>, Accessor<Color>, std::function<void(float)>>;
+
+// A started tween's setter, moved out of its accessor so the per-frame walk reads a dense array.
+using AnySink = std::variant<std::monostate, std::function<void(float)>,
+                             std::function<void(Vector2)>, std::function<void(Vector3)>,
+                             std::function<void(Vector4)>, std::function<void(Color)>>;
 
 struct Step {
   double at = 0;
@@ -121,8 +142,9 @@ struct Extra {
   std::shared_ptr<const detail::Liveness> subjectLife, targetLife;
   AnimationCurve curve;
   std::string id;
-  Vector4 end{0.0f};        // the end value as given (relative or not)
-  float givenDuration = 0;  // as made: a speed for speed-based tweens
+  const Object* target = nullptr;  // SetTarget's object (or the shortcut's), for Kill(target)
+  Vector4 end{0.0f};               // the end value as given (relative or not)
+  float givenDuration = 0;         // as made: a speed for speed-based tweens
   // Paths: waypoints (start included once started) and cumulative lengths.
   std::vector<Vector3> path;
   std::vector<float> pathLengths;
@@ -216,8 +238,7 @@ class TweenManager {
   uint32_t Acquire();
   void Release(uint32_t slot);
   void Compact();
-  bool QuickAdvance(uint32_t slot, Core& core, double dt);
-  bool QuickGoto(uint32_t slot, Core& core, double position);
+  bool QuickSequence(uint32_t slot, Core& core, double position, bool fireCallbacks);
   void Advance(uint32_t slot, double dt);
   bool Startup(uint32_t slot);
   void GotoPosition(uint32_t slot, double position, bool fireCallbacks);
@@ -237,6 +258,7 @@ class TweenManager {
   Subscription _hook;
   tween_detail::ChunkPool<Core> _cores;
   tween_detail::ChunkPool<tween_detail::AnyAccessor> _access;
+  tween_detail::ChunkPool<tween_detail::AnySink> _sinks;
   tween_detail::ChunkPool<Extra> _extra;
   std::vector<uint32_t> _free;
   std::vector<uint32_t> _active;  // top-level tweens and sequences, in creation order

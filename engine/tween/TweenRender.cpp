@@ -52,6 +52,13 @@ void Set(AnyAccessor& access, const T& value) {
     accessor->setter(value);
 }
 
+// Kinds whose setter moved to the sink pool at start.
+template <class T>
+void Sink(const Core& core, const T& value) {
+  if (core.sink)
+    (*static_cast<std::function<void(T)>*>(core.sink))(value);
+}
+
 bool Rotation(TweenKind kind) {
   return kind == TweenKind::Rotate || kind == TweenKind::LocalRotate;
 }
@@ -340,22 +347,22 @@ void Apply(Core& core, Extra& extra, AnyAccessor& access, int loop, float t) {
   const Vector4 v = core.from + core.change * amount;
   switch (core.kind) {
     case TweenKind::Float:
-      Set<float>(access, Snap(core, v).x);
+      Sink<float>(core, Snap(core, v).x);
       return;
     case TweenKind::Int:
       Set<int>(access, int(std::lround(v.x)));
       return;
     case TweenKind::Vector2:
-      Set<Vector2>(access, Vector2(Snap(core, v)));
+      Sink<Vector2>(core, Vector2(Snap(core, v)));
       return;
     case TweenKind::Vector3:
-      Set<Vector3>(access, Vector3(Snap(core, v)));
+      Sink<Vector3>(core, Vector3(Snap(core, v)));
       return;
     case TweenKind::Vector4:
-      Set<Vector4>(access, Snap(core, v));
+      Sink<Vector4>(core, Snap(core, v));
       return;
     case TweenKind::Color:
-      Set<Color>(access, Color(v.x, v.y, v.z, v.w));
+      Sink<Color>(core, Color(v.x, v.y, v.z, v.w));
       return;
     case TweenKind::VirtualFloat:
       if (auto* update = std::get_if<std::function<void(float)>>(&access); update && *update)
