@@ -20,6 +20,9 @@
 
 namespace engine {
 
+class Collider;
+class Collision;
+
 class Behaviour : public Component {
  public:
   bool enabled() const { return _enabled; }
@@ -56,6 +59,12 @@ class MonoBehaviour : public Behaviour {
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   virtual void OnApplicationFocus(bool focused) { (void)focused; }
   virtual void OnApplicationQuit() {}
+  // Physics messages (engine/physics): a trigger or collision pair began or ended; sent to the
+  // behaviours of both objects and of an attached Rigidbody's object, after the physics step.
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  virtual void OnCollisionEnter(Collision& collision) { (void)collision; }
+  virtual void OnCollisionExit(Collision& collision) { (void)collision; }
 
  private:
   friend class Scene;
