@@ -9,16 +9,13 @@
 #include "engine/ui/Button.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/OverlayManager.h"
+#include "framework/navigation/ViewAnimation.h"
 
 SC_REGISTER_COMPONENT(framework::OverlayView);
 
 namespace framework {
 
-namespace {
-constexpr float OpeningDuration = 0.3f;
-constexpr float ClosingDuration = 0.2f;
-constexpr float ClosedScale = 0.3f;
-}  // namespace
+using ViewAnimation::ClosedScale;
 
 void OverlayView::Fields(engine::FieldVisitor& f) {
   ContentBase::Fields(f);
@@ -39,12 +36,10 @@ void OverlayView::OpenOverlay(std::shared_ptr<framework::OverlayParams> overlayP
     return;
   }
   transform().SetLocalScale(engine::Vector3(ClosedScale, ClosedScale, ClosedScale));
-  _scaleTween = engine::DOScale(transform(), engine::Vector3(1, 1, 1), OpeningDuration)
-                    .SetEase(engine::Ease::OutBack)
-                    .OnComplete([this, generation] {
-                      if (generation == _animationGeneration)
-                        FinishOpening();
-                    });
+  _scaleTween = ViewAnimation::ScaleIn(transform(), [this, generation] {
+    if (generation == _animationGeneration)
+      FinishOpening();
+  });
 }
 
 void OverlayView::FinishOpening() {
@@ -72,9 +67,7 @@ void OverlayView::Close() {
     FinishClosing();
     return;
   }
-  _scaleTween = engine::DOScale(transform(), ClosedScale, ClosingDuration)
-                    .SetEase(engine::Ease::InBack)
-                    .OnComplete([this] { FinishClosing(); });
+  _scaleTween = ViewAnimation::ScaleOut(transform(), [this] { FinishClosing(); });
 }
 
 void OverlayView::FinishClosing() {

@@ -8,14 +8,11 @@
 #include "engine/ui/Button.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PopupManager.h"
+#include "framework/navigation/ViewAnimation.h"
 
 namespace framework {
 
-namespace {
-constexpr float OpeningDuration = 0.3f;
-constexpr float ClosingDuration = 0.2f;
-constexpr float ClosedScale = 0.3f;
-}  // namespace
+using ViewAnimation::ClosedScale;
 
 void PopupView::Fields(engine::FieldVisitor& f) {
   ContentBase::Fields(f);
@@ -75,25 +72,21 @@ void PopupView::CloseButtonClicked() {
 void PopupView::OpeningAnimation() {
   _scaleTween.Kill();
   const uint32_t generation = ++_animationGeneration;
-  _scaleTween = engine::DOScale(transform(), engine::Vector3(1, 1, 1), OpeningDuration)
-                    .SetEase(engine::Ease::OutBack)
-                    .OnComplete([this, generation] {
-                      OnOpened();
-                      // An Opened listener may already have started the closing.
-                      if (generation == _animationGeneration)
-                        SetCloseButtonVisibility(true);
-                    });
+  _scaleTween = ViewAnimation::ScaleIn(transform(), [this, generation] {
+    OnOpened();
+    // An Opened listener may already have started the closing.
+    if (generation == _animationGeneration)
+      SetCloseButtonVisibility(true);
+  });
 }
 
 void PopupView::ClosingAnimation() {
   _scaleTween.Kill();
   ++_animationGeneration;
-  _scaleTween = engine::DOScale(transform(), ClosedScale, ClosingDuration)
-                    .SetEase(engine::Ease::InBack)
-                    .OnComplete([this] {
-                      ContentBase::Close();
-                      OnClosed();
-                    });
+  _scaleTween = ViewAnimation::ScaleOut(transform(), [this] {
+    ContentBase::Close();
+    OnClosed();
+  });
 }
 
 void PopupView::CleanCloseCallback() {
