@@ -12,8 +12,6 @@
 
 namespace framework {
 
-using ViewAnimation::ClosedScale;
-
 void PopupView::Fields(engine::FieldVisitor& f) {
   ContentBase::Fields(f);
   f("CloseButton", CloseButton);
