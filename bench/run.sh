@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run.sh [benchmark flags...]: builds every bench_* program of the release configuration and runs
+# run.sh [benchmark flags...]: builds every bench_* program of the bench configuration and runs
 # them in turn, after a line about the machine. Flags go to each program (e.g.
 # --benchmark_repetitions=5 --benchmark_report_aggregates_only=true).
 set -euo pipefail
@@ -15,13 +15,13 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "run.sh: no benchmarks under bench/" >&2
   exit 1
 fi
-scripts/build.sh release "${targets[@]}"
+scripts/build.sh bench "${targets[@]}"
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $(uname -sr)"
 
 status=0
-for program in build/release/bench/bench_*; do
+for program in build/bench/bench/bench_*; do
   [ -x "$program" ] && [ -f "$program" ] || continue
   echo
   echo "== $(basename "$program")"

@@ -2,7 +2,7 @@
 # tween.sh [benchmark flags...]: the side-by-side tween benchmark in one run: this engine and
 # tweeny (bench_TweenBench, release build), then tween.js and gsap under node (bench/js).
 # SC_BENCH_BUILD=<dir> uses an already configured release build directory instead of
-# build/release.
+# build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,8 +10,8 @@ if [ -n "${SC_BENCH_BUILD:-}" ]; then
   dir=$SC_BENCH_BUILD
   cmake --build "$dir" --target bench_TweenBench
 else
-  dir=build/release
-  scripts/build.sh release bench_TweenBench
+  dir=build/bench
+  scripts/build.sh bench bench_TweenBench
 fi
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
