@@ -393,21 +393,29 @@ const AnimatorController::Transition* Animator::FindTransition(int layerIndex, d
 }
 
 bool Animator::StartTransition(int layerIndex, const AnimatorController::Transition& t) {
-  LayerState& runtime = _layers[size_t(layerIndex)];
   const double start =
       t.offset * _controller->layers()[size_t(layerIndex)].states[size_t(t.to)].length;
-  if (t.duration <= 0) {
-    if (!Call(Hook::Exit, layerIndex, runtime.current, runtime.time))
-      return false;
-    runtime.current = t.to;
-    runtime.time = start;
-    runtime.fresh = true;
-    return Call(Hook::Enter, layerIndex, runtime.current, runtime.time);
-  }
-  runtime.next = t.to;
-  runtime.nextTime = start;
+  if (t.duration <= 0)
+    return SwitchNow(layerIndex, t.to, start);
+  return BeginCrossfade(layerIndex, t.to, start, t.duration);
+}
+
+bool Animator::SwitchNow(int layerIndex, int state, double time) {
+  LayerState& runtime = _layers[size_t(layerIndex)];
+  if (runtime.current >= 0 && !Call(Hook::Exit, layerIndex, runtime.current, runtime.time))
+    return false;
+  runtime.current = state;
+  runtime.time = time;
+  runtime.fresh = true;
+  return Call(Hook::Enter, layerIndex, runtime.current, runtime.time);
+}
+
+bool Animator::BeginCrossfade(int layerIndex, int state, double time, double duration) {
+  LayerState& runtime = _layers[size_t(layerIndex)];
+  runtime.next = state;
+  runtime.nextTime = time;
   runtime.elapsed = 0;
-  runtime.duration = t.duration;
+  runtime.duration = duration;
   return Call(Hook::Enter, layerIndex, runtime.next, runtime.nextTime);
 }
 
@@ -430,19 +438,9 @@ bool Animator::ApplyPending(int layerIndex) {
     if (!Call(Hook::Exit, layerIndex, old, oldTime))
       return false;
   }
-  if (runtime.current < 0 || pending.duration <= 0) {
-    if (runtime.current >= 0 && !Call(Hook::Exit, layerIndex, runtime.current, runtime.time))
-      return false;
-    runtime.current = pending.state;
-    runtime.time = start;
-    runtime.fresh = true;
-    return Call(Hook::Enter, layerIndex, runtime.current, runtime.time);
-  }
-  runtime.next = pending.state;
-  runtime.nextTime = start;
-  runtime.elapsed = 0;
-  runtime.duration = pending.duration;
-  return Call(Hook::Enter, layerIndex, runtime.next, runtime.nextTime);
+  if (runtime.current < 0 || pending.duration <= 0)
+    return SwitchNow(layerIndex, pending.state, start);
+  return BeginCrossfade(layerIndex, pending.state, start, pending.duration);
 }
 
 bool Animator::RootPosition(int layerIndex, int state, double normalized, Vector3& position) const {

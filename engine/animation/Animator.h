@@ -174,6 +174,9 @@ class Animator final : public MonoBehaviour {
   bool EvaluateLayer(int layerIndex, double deltaTime, Vector3& rootDelta);
   bool ApplyPending(int layerIndex);
   bool StartTransition(int layerIndex, const AnimatorController::Transition& transition);
+  // Exit the current state (if any) and enter `state` at once; false when a hook stopped it.
+  bool SwitchNow(int layerIndex, int state, double time);
+  bool BeginCrossfade(int layerIndex, int state, double time, double duration);
   const AnimatorController::Transition* FindTransition(int layerIndex, double before, double after);
   bool ConditionsHold(const AnimatorController::Transition& transition) const;
   void ConsumeTriggers(const AnimatorController::Transition& transition);
