@@ -53,18 +53,11 @@ void Collider::Fields(FieldVisitor& f) {
 }
 
 void Collider::OnEnable() {
-  if (gameObject().isTemplate())
-    return;
-  _world = &PhysicsWorld::Of(gameObject().scene().engine());
-  _world->Add(*this);
+  PhysicsWorld::Register(*this, _world);
 }
 
 void Collider::OnDisable() {
-  if (!_world)
-    return;
-  PhysicsWorld* world = _world;
-  _world = nullptr;
-  world->Remove(*this);
+  PhysicsWorld::Unregister(*this, _world);
 }
 
 }  // namespace engine

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -59,6 +60,20 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   static PhysicsWorld& Of(Engine& engine);
+  // A collider or body joins its engine's world when enabled (templates never do) and leaves it
+  // when disabled; `world` remembers where it is registered.
+  template <class Part>
+  static void Register(Part& part, PhysicsWorld*& world) {
+    if (part.gameObject().isTemplate())
+      return;
+    world = &Of(part.gameObject().scene().engine());
+    world->Add(part);
+  }
+  template <class Part>
+  static void Unregister(Part& part, PhysicsWorld*& world) {
+    if (PhysicsWorld* registered = std::exchange(world, nullptr))
+      registered->Remove(part);
+  }
   static PhysicsWorld* current();  // null (logged) with no engine
 
   Vector3 gravity() const { return _gravity; }

@@ -166,18 +166,11 @@ void Rigidbody::Fields(FieldVisitor& f) {
 }
 
 void Rigidbody::OnEnable() {
-  if (gameObject().isTemplate())
-    return;
-  _world = &PhysicsWorld::Of(gameObject().scene().engine());
-  _world->Add(*this);
+  PhysicsWorld::Register(*this, _world);
 }
 
 void Rigidbody::OnDisable() {
-  if (!_world)
-    return;
-  PhysicsWorld* world = _world;
-  _world = nullptr;
-  world->Remove(*this);
+  PhysicsWorld::Unregister(*this, _world);
 }
 
 }  // namespace engine

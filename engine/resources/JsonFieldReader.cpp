@@ -37,6 +37,16 @@ const std::string& JsonFieldReader::Finish() {
   return _error;
 }
 
+const Json* JsonFieldReader::TakeIf(std::string_view name, std::string& path,
+                                    bool (Json::*is)() const noexcept, std::string_view expected) {
+  const Json* json = Take(name, path);
+  if (json && !(json->*is)()) {
+    Refuse(path, expected, *json);
+    return nullptr;
+  }
+  return json;
+}
+
 const Json* JsonFieldReader::Take(std::string_view name, std::string& path) {
   if (!_error.empty())
     return nullptr;
@@ -82,25 +92,17 @@ void JsonFieldReader::CheckUnknown(const Frame& frame) {
 
 void JsonFieldReader::Visit(std::string_view name, bool& value) {
   std::string path;
-  const Json* json = Take(name, path);
+  const Json* json = TakeIf(name, path, &Json::is_boolean, "a boolean");
   if (!json)
     return;
-  if (!json->is_boolean()) {
-    Refuse(path, "a boolean", *json);
-    return;
-  }
   value = json->get<bool>();
 }
 
 void JsonFieldReader::Visit(std::string_view name, int64_t& value, IntegerRange range) {
   std::string path;
-  const Json* json = Take(name, path);
+  const Json* json = TakeIf(name, path, &Json::is_number_integer, "an integer");
   if (!json)
     return;
-  if (!json->is_number_integer()) {
-    Refuse(path, "an integer", *json);
-    return;
-  }
   const bool fits = json->is_number_unsigned()
                         ? json->get<uint64_t>() <= static_cast<uint64_t>(range.max)
                         : json->get<int64_t>() >= range.min && json->get<int64_t>() <= range.max;
@@ -113,13 +115,9 @@ void JsonFieldReader::Visit(std::string_view name, int64_t& value, IntegerRange 
 
 void JsonFieldReader::Visit(std::string_view name, uint64_t& value, uint64_t max) {
   std::string path;
-  const Json* json = Take(name, path);
+  const Json* json = TakeIf(name, path, &Json::is_number_integer, "an integer");
   if (!json)
     return;
-  if (!json->is_number_integer()) {
-    Refuse(path, "an integer", *json);
-    return;
-  }
   if (!json->is_number_unsigned() || json->get<uint64_t>() > max) {
     _error = "field '" + path + "': " + json->dump() + " is out of range";
     return;
@@ -151,13 +149,9 @@ void JsonFieldReader::Visit(std::string_view name, double& value) {
 
 void JsonFieldReader::Visit(std::string_view name, std::string& value) {
   std::string path;
-  const Json* json = Take(name, path);
+  const Json* json = TakeIf(name, path, &Json::is_string, "a string");
   if (!json)
     return;
-  if (!json->is_string()) {
-    Refuse(path, "a string", *json);
-    return;
-  }
   value = json->get<std::string>();
 }
 

@@ -63,6 +63,9 @@ class JsonFieldReader final : public FieldVisitor {
 
   // The value for the next field named `name` (consumed), or null when absent or after an error.
   const Json* Take(std::string_view name, std::string& path);
+  // Take, refusing (null, error set) a value whose kind `is` rejects.
+  const Json* TakeIf(std::string_view name, std::string& path, bool (Json::*is)() const noexcept,
+                     std::string_view expected);
   const Json* Peek(std::string_view name) const;
   bool Refuse(const std::string& path, std::string_view expected, const Json& value);
   template <int N>
