@@ -71,6 +71,21 @@ void ReportFrames(benchmark::State& state, double updatesPerFrame, uint64_t allo
   state.counters["allocs_per_frame"] = double(allocations) / frames;
 }
 
+// Steps `world` kFrames times per iteration and reports the per-update cost and allocations.
+template <class World>
+void StepAndReport(benchmark::State& state, World& world, double tweens) {
+  uint64_t allocations = 0;
+  double frames = 0;
+  for (auto _ : state) {
+    sc::bench::AllocationScope scope;
+    for (int f = 0; f < kFrames; ++f)
+      world.Step();
+    allocations += scope.count();
+    frames += kFrames;
+  }
+  ReportFrames(state, tweens, allocations, frames);
+}
+
 void BM_Engine_Update(benchmark::State& state) {
   const size_t n = size_t(state.range(0));
   EngineWorld world;
@@ -101,16 +116,7 @@ void BM_Engine_UpdateTransforms(benchmark::State& state) {
         .SetLoops(-1, engine::LoopType::Yoyo);
   }
   world.Step();
-  uint64_t allocations = 0;
-  double frames = 0;
-  for (auto _ : state) {
-    sc::bench::AllocationScope scope;
-    for (int f = 0; f < kFrames; ++f)
-      world.Step();
-    allocations += scope.count();
-    frames += kFrames;
-  }
-  ReportFrames(state, double(n), allocations, frames);
+  StepAndReport(state, world, double(n));
 }
 
 void BM_Engine_Create(benchmark::State& state) {
@@ -242,16 +248,7 @@ void BM_Tweeny_Update(benchmark::State& state) {
   for (size_t i = 0; i < n; ++i)
     manager.Add(i, EndOf(i), 1.0f);
   manager.Step();
-  uint64_t allocations = 0;
-  double frames = 0;
-  for (auto _ : state) {
-    sc::bench::AllocationScope scope;
-    for (int f = 0; f < kFrames; ++f)
-      manager.Step();
-    allocations += scope.count();
-    frames += kFrames;
-  }
-  ReportFrames(state, double(n), allocations, frames);
+  StepAndReport(state, manager, double(n));
 }
 
 void BM_Tweeny_Create(benchmark::State& state) {
@@ -296,16 +293,7 @@ void BM_Tweeny_Sequences(benchmark::State& state) {
     manager.entries.push_back({std::move(tween), &manager.targets[i], kFrame, -1});
   }
   manager.Step();
-  uint64_t allocations = 0;
-  double frames = 0;
-  for (auto _ : state) {
-    sc::bench::AllocationScope scope;
-    for (int f = 0; f < kFrames; ++f)
-      manager.Step();
-    allocations += scope.count();
-    frames += kFrames;
-  }
-  ReportFrames(state, double(n * 3), allocations, frames);
+  StepAndReport(state, manager, double(n * 3));
 }
 
 }  // namespace
