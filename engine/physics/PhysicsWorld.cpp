@@ -406,7 +406,11 @@ void PhysicsWorld::Sync() {
   for (auto& body : _bodies) {
     if (body->rebuild)
       RebuildBody(*body);
+    const bool wasKinematic = body->kinematic;
     ApplySettings(*body, false);
+    // Bullet files a body as moving or static when it is added: a switch needs a fresh add.
+    if (wasKinematic != body->kinematic)
+      Reinsert(*body);
     SyncBodyPose(*body);
   }
   if (_reinsertAll) {

@@ -75,6 +75,21 @@ TEST_F(PhysicsRigidbodyTest, KinematicSwitchFreezesAndReleasesTheBody) {
   EXPECT_NEAR(body.transform().position().y, fallen - 9.81f * 0.02f * 0.02f, 1e-5);
 }
 
+TEST_F(PhysicsRigidbodyTest, ABodyBornKinematicFallsOnceReleased) {
+  Rigidbody& body = Body("Plate", Vector3(0, 10, 0));
+  body.SetIsKinematic(true);
+  Steps(5);
+  ASSERT_FLOAT_EQ(body.transform().position().y, 10);
+  body.SetIsKinematic(false);
+  Steps(6);
+  EXPECT_NEAR(body.transform().position().y, 10 - 9.81f * 0.02f * 0.02f, 1e-5);
+  body.SetIsKinematic(true);
+  Steps(7);
+  body.SetIsKinematic(false);
+  Steps(20);
+  EXPECT_LT(body.transform().position().y, 10 - 9.81f * 0.02f * 0.02f * 10);
+}
+
 TEST_F(PhysicsRigidbodyTest, MovePositionMovesAKinematicBodyAtTheNextStep) {
   Rigidbody& body = Body("Plate", Vector3(0, 1, 0));
   body.SetIsKinematic(true);
