@@ -20,7 +20,8 @@
 
 namespace engine {
 
-enum class TextAlignment {
+// Where a label sits in its rectangle (a 3D TextMesh has its own TextAlignment).
+enum class TextAnchor {
   TopLeft = 0,
   Top = 1,
   TopRight = 2,
@@ -42,8 +43,8 @@ class Text final : public Graphic {
   void SetFontSize(float size);
   FontStyle fontStyle() const { return _fontStyle; }
   void SetFontStyle(FontStyle style);
-  TextAlignment alignment() const { return _alignment; }
-  void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
+  TextAnchor alignment() const { return _alignment; }
+  void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
   bool richText() const { return _richText; }
   void SetRichText(bool value);
   bool enableWordWrapping() const { return _enableWordWrapping; }
@@ -73,7 +74,7 @@ class Text final : public Graphic {
   std::string _text;
   float _fontSize = 36;
   FontStyle _fontStyle = FontStyle::Normal;
-  TextAlignment _alignment = TextAlignment::TopLeft;
+  TextAnchor _alignment = TextAnchor::TopLeft;
   bool _richText = true;
   bool _enableWordWrapping = true;
 
