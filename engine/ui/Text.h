@@ -16,22 +16,10 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextAnchor.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
-
-// Where a label sits in its rectangle (a 3D TextMesh has its own TextAlignment).
-enum class TextAnchor {
-  TopLeft = 0,
-  Top = 1,
-  TopRight = 2,
-  Left = 3,
-  Center = 4,
-  Right = 5,
-  BottomLeft = 6,
-  Bottom = 7,
-  BottomRight = 8,
-};
 
 class Text final : public Graphic {
  public:
@@ -74,7 +62,7 @@ class Text final : public Graphic {
   std::string _text;
   float _fontSize = 36;
   FontStyle _fontStyle = FontStyle::Normal;
-  TextAnchor _alignment = TextAnchor::TopLeft;
+  TextAnchor _alignment = TextAnchor::UpperLeft;
   bool _richText = true;
   bool _enableWordWrapping = true;
 

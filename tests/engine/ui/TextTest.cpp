@@ -179,12 +179,12 @@ TEST_F(TextTest, AlignmentPlacesLines) {
   Text& text = MakeText("short\nmuch longer line", 36, {1000, 400});
   const engine::TextLayout& layout = text.layout();
   const float w0 = layout.lines[0].width;
-  text.SetAlignment(TextAnchor::TopLeft);
+  text.SetAlignment(TextAnchor::UpperLeft);
   EXPECT_EQ(text.LineOrigin(0), Vector2(-500, 200));
-  text.SetAlignment(TextAnchor::Center);
+  text.SetAlignment(TextAnchor::MiddleCenter);
   EXPECT_FLOAT_EQ(text.LineOrigin(0).x, -w0 / 2);
   EXPECT_FLOAT_EQ(text.LineOrigin(0).y, layout.height / 2);
-  text.SetAlignment(TextAnchor::BottomRight);
+  text.SetAlignment(TextAnchor::LowerRight);
   EXPECT_FLOAT_EQ(text.LineOrigin(0).x, 500 - w0);
   EXPECT_FLOAT_EQ(text.LineOrigin(1).y, -200 + layout.lines[1].height);
 }

@@ -46,7 +46,7 @@ TEST_F(UiFieldsTest, InstantiateCopiesLayoutAndControls) {
   engine::Text& text = MakeRect("Label", panel.transform()).AddComponent<engine::Text>();
   text.SetText("<b>LEVEL</b> 3");
   text.SetFontSize(48);
-  text.SetAlignment(engine::TextAnchor::Center);
+  text.SetAlignment(engine::TextAnchor::MiddleCenter);
   engine::GameObject& sliderObject = MakeRect("Slider", panel.transform(), {0, -40}, {200, 20});
   engine::Slider& slider = sliderObject.AddComponent<engine::Slider>();
   engine::GameObject& fill = MakeRect("Fill", sliderObject.transform());
@@ -76,7 +76,7 @@ TEST_F(UiFieldsTest, InstantiateCopiesLayoutAndControls) {
   engine::Text& textCopy =
       *panelCopy.transform().GetChild(0).gameObject().GetComponent<engine::Text>();
   EXPECT_EQ(textCopy.text(), "<b>LEVEL</b> 3");
-  EXPECT_EQ(textCopy.alignment(), engine::TextAnchor::Center);
+  EXPECT_EQ(textCopy.alignment(), engine::TextAnchor::MiddleCenter);
   EXPECT_EQ(textCopy.preferredWidth(), text.preferredWidth());
   engine::GameObject& sliderCopyObject = panelCopy.transform().GetChild(1).gameObject();
   const engine::Slider& sliderCopy = *sliderCopyObject.GetComponent<engine::Slider>();
