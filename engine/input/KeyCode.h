@@ -10,6 +10,7 @@ enum class KeyCode {
   Return = 13,
   Escape = 27,
   Space = 32,
+  B = 98,
   F1 = 282,
   F2 = 283,
   F3 = 284,

@@ -1,0 +1,78 @@
+#pragma once
+// GameController: the scene singleton that starts the game (stats, input, loading panel) and
+// runs the endless level loop: load a level, wait for its end, advance, load the next.
+//
+// Start-up (OnAwake): PlayerStats::Initialize(PlayerData::Stats()), multi-touch off, the loading
+// panel opens, then InitializeGame goes through the start-up gate.
+//
+// Rules:
+// - SetIsInitialized stores and raises Initialized(value) only when the value changes.
+// - DoAfterInitialized runs the action at once when initialized, else once on the first
+//   Initialized raise that finds the controller initialized.
+// - The start-up gate receives InitializeGame and decides when to run it; the default runs it
+//   at once. A service host installs its own before the scene loads; SetStartupGate({})
+//   restores the default.
+// - Level loop: cross-fade in, InGameController::Initialize, fade out; subscribed once per load
+//   to GameStarted and GameEnded. On GameEnded(success): FirstLevelReport, LevelProgressStop,
+//   the level rises on success, the level object is destroyed, the panel closes, next load.
+// - Application pause (true) and quit save the dirty stats; resuming does nothing.
+//
+// Hook points (static events raised for the later service and analytics work; nothing in the
+// game listens to them yet):
+//   LevelProgressStart()       when a level's GameStarted arrives (progress timing starts)
+//   FirstLevelReport()         at the end of the first level ever played, won or lost, while
+//                              PlayerData::FirstLevelCompleted is false; the flag is set right
+//                              after the raise, so it is raised once per player
+//   LevelProgressStop(status)  at every level end, after FirstLevelReport and before the level
+//                              rises: 1 for success, 0 for failure
+#include <functional>
+
+#include "engine/core/Event.h"
+#include "framework/runtime/SingletonBehaviour.h"
+
+namespace game {
+
+class GameController final : public framework::SingletonBehaviour<GameController> {
+ public:
+  using Action = std::function<void()>;
+  using StartupGate = std::function<void(Action)>;
+
+  static inline engine::Event<> InsufficientFundOccured;
+  static inline engine::Event<bool> Initialized;
+
+  static inline engine::Event<> LevelProgressStart;
+  static inline engine::Event<> FirstLevelReport;
+  static inline engine::Event<int> LevelProgressStop;
+
+  bool IsInitialized() const { return _isInitialized; }
+  void SetIsInitialized(bool value);
+
+  // Runs `action` now when the live controller is initialized, else once it becomes so.
+  static void DoAfterInitialized(Action action);
+  // Raises InsufficientFundOccured.
+  void InsufficientFunds();
+
+  static void SetStartupGate(StartupGate gate);
+
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ protected:
+  void OnAwake() override;
+
+ private:
+  static void RunAtOnce(Action action) { action(); }
+
+  void InitializeGame();
+  void LoadMiniGame();
+  void OnGameStarted();
+  void OnGameEnded(bool success);
+
+  static inline StartupGate _startupGate = &GameController::RunAtOnce;
+
+  bool _isInitialized = false;
+  engine::Subscription _gameStarted;
+  engine::Subscription _gameEnded;
+};
+
+}  // namespace game

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LevelFlowFixture.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/resources/ResourcePath.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "framework/navigation/OverlayManager.h"
+#include "framework/navigation/PopupManager.h"
+#include "game/flow/ConfettiBehaviour.h"
+#include "game/flow/DragTutorial.h"
+#include "game/flow/GameContentTypes.h"
+#include "game/flow/HoldTutorial.h"
+#include "game/flow/InputController.h"
+#include "game/flow/TutorialController.h"
+
+namespace game::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The game's scene and its own screen templates, as authored, in the test's resources folder;
+// the screens and levels of the other parts of the game are stand-ins.
+class MainScene : public LevelFlowTest {
+ protected:
+  MainScene() {
+    const std::filesystem::path authored = engine::ResourcePath::DefaultRoot();
+    for (const char* path : {"Scenes/Main", "UI/Crossfade", "UI/Confetti", "UI/TutorialHints"}) {
+      const std::filesystem::path to = root() / (std::string(path) + ".json");
+      std::filesystem::create_directories(to.parent_path());
+      std::filesystem::copy_file(authored / (std::string(path) + ".json"), to);
+    }
+    Write("UI/LoadingPanel", R"({"components": [{"type": "PanelView"}]})");
+    Write("UI/InGamePanel", R"({"components": [{"type": "PanelView"}]})");
+    Write("UI/GameOverPanel", R"({"components": [{"type": "FlowTestGameOverPanel"}]})");
+    Write("UI/CharCustomizationPopUp", R"({"components": [{"type": "FlowTestPopup"}]})");
+    Write("UI/WeightSelectionOverlay", R"({"components": [{"type": "OverlayView"}]})");
+    for (const char* level : {"Lifting_1", "Lifting_2", "Lifting_3"})
+      WriteLevel(level);
+  }
+  void LoadMain() { ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value()); }
+
+  template <class T>
+  static T* Find() {
+    return engine::Object::FindObjectOfType<T>(true);
+  }
+};
+
+TEST_F(MainScene, HoldsEverySingletonAndRegistersEveryScreen) {
+  LoadMain();
+  ASSERT_NE(GameController::Instance(), nullptr);
+  EXPECT_TRUE(GameController::Instance()->IsInitialized());
+  EXPECT_EQ(levels().Levels(), (Lines{"Lifting_1", "Lifting_2", "Lifting_3"}));
+  EXPECT_NE(Find<InputController>(), nullptr);
+  EXPECT_NE(Find<ConfettiBehaviour>(), nullptr);
+  ASSERT_NE(CrossfadeBehaviour::Instance(), nullptr);
+
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_NE(camera->GetComponent<engine::CameraBrain>(), nullptr);
+
+  ASSERT_NE(framework::Nav::Panel(), nullptr);
+  ASSERT_NE(framework::Nav::Popup(), nullptr);
+  ASSERT_NE(framework::Nav::Overlay(), nullptr);
+  for (const std::string& panel : {GameContentTypes::LoadingPanel, GameContentTypes::InGamePanel,
+                                   GameContentTypes::GameOverPanel})
+    EXPECT_TRUE(framework::Nav::Panel()->Definitions().ContainsKey(panel)) << panel;
+  EXPECT_TRUE(
+      framework::Nav::Popup()->Definitions().ContainsKey(GameContentTypes::CharCustomization));
+  EXPECT_TRUE(framework::Nav::Overlay()->Definitions().ContainsKey(
+      GameContentTypes::WeightSelectionOverlay));
+  EXPECT_EQ(ActivePanel(), "LoadingPanel");
+}
+
+TEST_F(MainScene, TheFadeCoversEveryOtherCanvasAndStartsHidden) {
+  LoadMain();
+  CrossfadeBehaviour& fade = *CrossfadeBehaviour::Instance();
+  auto* fadeCanvas = fade.GetComponent<engine::Canvas>();
+  ASSERT_NE(fadeCanvas, nullptr);
+  ASSERT_NE(fade.GetComponent<engine::Image>(), nullptr);
+  EXPECT_EQ(fade.GetComponent<engine::Image>()->color().a, 0);  // the fade-in has begun
+  for (engine::Canvas* canvas : engine::Object::FindObjectsOfType<engine::Canvas>(true)) {
+    if (canvas != fadeCanvas && canvas->isRootCanvas()) {
+      EXPECT_LT(canvas->sortingOrder(), fadeCanvas->sortingOrder()) << canvas->name();
+    }
+  }
+  ASSERT_TRUE(RunUntil([&] { return !fade.gameObject().activeSelf(); }, 3));
+  EXPECT_EQ(fade.GetComponent<engine::Image>()->color().a, 0);
+}
+
+TEST_F(MainScene, TheTutorialHintsAreWiredForEveryGesture) {
+  LoadMain();
+  TutorialController& tutorials = *TutorialController::Instance();
+  for (TutorialType type : {TutorialType::Tap, TutorialType::Drag, TutorialType::Hold}) {
+    engine::Ref<TutorialBase> hint;
+    ASSERT_TRUE(tutorials.tutorialDictionary().TryGetValue(type, hint));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->gameObject().activeSelf());
+    EXPECT_NE(hint->HandImage, nullptr);
+    EXPECT_NE(hint->Text, nullptr);
+  }
+  engine::Ref<TutorialBase> hold;
+  ASSERT_TRUE(tutorials.tutorialDictionary().TryGetValue(TutorialType::Hold, hold));
+  EXPECT_NE(dynamic_cast<HoldTutorial&>(*hold).holdPoint, nullptr);
+  engine::Ref<TutorialBase> drag;
+  ASSERT_TRUE(tutorials.tutorialDictionary().TryGetValue(TutorialType::Drag, drag));
+  EXPECT_EQ(dynamic_cast<DragTutorial&>(*drag).pathTransforms().size(), 3u);
+
+  engine::Ref<TutorialBase> tap;
+  ASSERT_TRUE(tutorials.tutorialDictionary().TryGetValue(TutorialType::Tap, tap));
+  tutorials.Play(TutorialType::Tap, nullptr, "Tap to Lift", 1);
+  EXPECT_TRUE(tap->gameObject().activeSelf());
+  tutorials.StopActiveTutorial();
+  Frames(2);
+  EXPECT_FALSE(tap->gameObject().activeSelf());
+  EXPECT_EQ(tutorials.activeTutorial(), nullptr);
+}
+
+TEST_F(MainScene, TheConfettiFiresEveryBatchAndEnds) {
+  LoadMain();
+  ConfettiBehaviour& confetti = *Find<ConfettiBehaviour>();
+  ASSERT_GE(confetti.batches().size(), 2u);
+  std::vector<engine::ParticleSystem*> systems;
+  for (const ConfettiBatch& batch : confetti.batches()) {
+    ASSERT_FALSE(batch.Confettis.empty());
+    for (const engine::Ref<engine::ParticleSystem>& particles : batch.Confettis) {
+      ASSERT_NE(particles, nullptr);
+      EXPECT_FALSE(particles->isPlaying());  // nothing fires before a win
+      systems.push_back(particles.get());
+    }
+  }
+  int ends = 0;
+  engine::Subscription watch = ConfettiBehaviour::LaunchEnd.Add([&] { ++ends; });
+  ConfettiBehaviour::Launch();
+  ASSERT_TRUE(RunUntil([&] { return ends == 1; }, 10));
+  for (engine::ParticleSystem* particles : systems)
+    EXPECT_GT(particles->particleCount(), 0) << particles->name();
+}
+
+TEST_F(MainScene, PlaysTheLevelsOfItsListInTurn) {
+  FlowTestMiniGame::Script = {{true, 0}, {false, 0}, {true, 0}, {true, 0}};
+  FlowTestGameOverPanel::AutoCompleteAfter = 1;
+  Lines loaded;
+  engine::Subscription names =
+      InGameController::GameStarted.Add([&] { loaded.push_back(CurrentLevelName()); });
+  LoadMain();
+  ASSERT_TRUE(RunUntil([&] { return loaded.size() == 5; }, 60));
+  EXPECT_EQ(loaded, (Lines{"Level_Lifting_1", "Level_Lifting_2", "Level_Lifting_2",
+                           "Level_Lifting_3", "Level_Lifting_1"}));
+}
+
+}  // namespace
+}  // namespace game::test
