@@ -1,0 +1,8 @@
+#pragma once
+// BodyType: who a contestant's body is shaped for: the player by hand, or a rival of one of the
+// mini-games (its factors drawn at random in that game's range).
+namespace game {
+
+enum class BodyType { Custom = 0, Eating = 1, Lifting = 2, SlamDunk = 3 };
+
+}  // namespace game
