@@ -1,0 +1,273 @@
+#include "app/headless/HeadlessRunner.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "app/headless/AutoplayBot.h"
+#include "app/headless/LevelRecorder.h"
+#include "app/headless/ScreenTracer.h"
+#include "engine/core/Engine.h"
+#include "engine/device/Application.h"
+#include "engine/log/Debug.h"
+#include "engine/log/LogCapture.h"
+#include "engine/math/Random.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Screen.h"
+#include "engine/resources/ResourcePath.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/SceneLoader.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Time.h"
+#include "framework/navigation/Nav.h"
+#include "game/flow/GameController.h"
+#include "game/flow/InGameController.h"
+#include "game/flow/PlayerData.h"
+#include "game/flow/PlayerStats.h"
+#include "game/flow/StatKeys.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* MainScene = "Scenes/Main";
+
+// A folder we make for the player's data is private to the user (0700).
+bool PrepareDataDir(const std::string& dir, std::string& problem) {
+  std::error_code error;
+  if (std::filesystem::create_directories(dir, error))
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  if (error) {
+    problem = fmt::format("cannot create data directory {}: {}", dir, error.message());
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<engine::Clock> MakeClock(bool realTime) {
+  if (realTime)
+    return std::make_unique<engine::RealClock>();
+  return std::make_unique<engine::ManualClock>(HeadlessRunner::FrameSeconds);
+}
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(RunOptions options, std::ostream& out, std::ostream& err)
+    : _options(std::move(options)), _out(out), _err(err) {}
+
+HeadlessRunner::~HeadlessRunner() {
+  Finish();
+}
+
+int HeadlessRunner::Run() {
+  if (Start())
+    while (StepFrame()) {
+    }
+  Finish();
+  return _exitCode;
+}
+
+bool HeadlessRunner::Start() {
+  if (_started)
+    return !_finished;
+  _started = true;
+  _wallStart = std::chrono::steady_clock::now();
+  _log = std::make_unique<engine::LogCapture>(!_options.verbose);
+  if (!OpenStorage())
+    return false;
+  engine::Screen::Reset();
+  framework::Nav::ResetStaticState();
+  // A fresh process on a phone: stats not in the store start at their defaults, not at what an
+  // earlier run in this process left in memory.
+  game::PlayerData::Stats() = game::PlayerData::CreateStats();
+  _engine = std::make_unique<engine::Engine>(MakeClock(_options.realTime));
+  engine::Random::InitState(_options.seed);
+  _loadFailed = game::InGameController::LoadFailed.Add([this](const std::string& error) {
+    if (_loadError.empty())
+      _loadError = error;
+  });
+  _recorder = std::make_unique<LevelRecorder>([this](const LevelReport& r) { OnReport(r); });
+  _bot = std::make_unique<AutoplayBot>(*_engine, _options.seed, _options.skill);
+  if (!LoadScene())
+    return false;
+  if (_options.trace) {
+    _tracer = std::make_unique<ScreenTracer>(_out);
+    _tracer->Attach();
+  }
+  ForwardLog();
+  return !_finished;
+}
+
+bool HeadlessRunner::OpenStorage() {
+  std::string dir =
+      _options.dataDir.empty() ? engine::Application::persistentDataPath() : _options.dataDir;
+  std::string problem;
+  if (!PrepareDataDir(dir, problem)) {
+    Fail(ExitEnvironment, problem);
+    return false;
+  }
+  engine::Application::SetPersistentDataPath(dir);
+  const std::filesystem::path folder(dir);
+  if (!engine::Debug::OpenLogFile((folder / "shapeclash.log").string())) {
+    Fail(ExitEnvironment, "cannot open the log file in " + dir);
+    return false;
+  }
+  // A store that cannot be opened has been reported; the game still starts, with defaults.
+  (void)engine::PlayerPrefs::Open((folder / "prefs.sqlite").string());
+  _storageOpen = true;
+  const std::filesystem::path root = _options.resourceRoot.empty()
+                                         ? engine::ResourcePath::DefaultRoot()
+                                         : std::filesystem::path(_options.resourceRoot);
+  if (root.empty()) {
+    Fail(ExitEnvironment, "no resources folder found (set SHAPECLASH_RESOURCES)");
+    return false;
+  }
+  engine::Resources::SetRoot(root);
+  return true;
+}
+
+bool HeadlessRunner::LoadScene() {
+  if (!engine::SceneLoader::Load(MainScene)) {
+    Fail(ExitBadInput, engine::Resources::lastError());
+    return false;
+  }
+  if (!engine::Object::FindObjectOfType<game::GameController>(true) ||
+      !engine::Object::FindObjectOfType<game::InGameController>(true)) {
+    Fail(ExitBadInput, std::string(MainScene) +
+                           ".json: the scene needs a GameController and an InGameController");
+    return false;
+  }
+  if (!_loadError.empty()) {
+    Fail(ExitBadInput, _loadError);
+    return false;
+  }
+  return true;
+}
+
+bool HeadlessRunner::StepFrame() {
+  if (!_started || _finished)
+    return false;
+  _bot->Act();
+  _engine->loop().Step();
+  ++_frames;
+  if (_tracer)
+    _tracer->Poll();
+  if (!_loadError.empty())
+    Fail(ExitBadInput, _loadError);
+  else if (levelsEnded() >= _options.levels)
+    _finished = true;
+  else
+    CheckTimeLimit();
+  ForwardLog();
+  if (_options.realTime && !_finished)
+    Pace();
+  return !_finished;
+}
+
+void HeadlessRunner::CheckTimeLimit() {
+  const double spent = engine::Time::timeAsDouble() - _recorder->levelClockStart();
+  if (spent <= _options.maxSeconds)
+    return;
+  Fail(ExitTimeLimit, fmt::format("level {} did not end within {:g} s of game time",
+                                  game::PlayerData::PlayerLevel(), _options.maxSeconds));
+}
+
+// Real-time runs keep to 60 frames per second of the wall clock.
+void HeadlessRunner::Pace() {
+  const auto due = _wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(double(_frames) * FrameSeconds));
+  std::this_thread::sleep_until(due);
+}
+
+void HeadlessRunner::OnReport(const LevelReport& report) {
+  if (int(_reports.size()) >= _options.levels)
+    return;
+  _reports.push_back(report);
+  _out << report.ToLine() << '\n';
+  _out.flush();
+}
+
+void HeadlessRunner::Fail(int exitCode, const std::string& message) {
+  if (_exitCode == ExitOk) {
+    _exitCode = exitCode;
+    _failure = message;
+    _err << "shapeclash: " << message << '\n';
+  }
+  _finished = true;
+}
+
+void HeadlessRunner::ForwardLog() {
+  if (!_log)
+    return;
+  for (const engine::LogCapture::Line& line : _log->lines())
+    if (_options.verbose ||
+        ((line.type == engine::LogType::Error || line.type == engine::LogType::Exception) &&
+         (_failure.empty() || line.text.find(_failure) == std::string::npos)))
+      _err << "[" << engine::ToString(line.type) << "] " << line.text << '\n';
+  _log->Clear();
+}
+
+RunSummary HeadlessRunner::Summary() const {
+  RunSummary summary;
+  for (const LevelReport& report : _reports) {
+    ++summary.levels;
+    (report.won ? summary.won : summary.lost) += 1;
+    summary.coins += report.coins;
+    summary.league = report.league;
+    summary.place = report.place;
+  }
+  const bool live = _engine && game::PlayerStats::HasStat(game::StatKeys::PlayerLevel);
+  summary.finalLevel = live ? game::PlayerData::PlayerLevel() : _finalLevel;
+  summary.gameSeconds = _engine ? engine::Time::timeAsDouble() : _gameSeconds;
+  summary.wallSeconds = _wallSeconds;
+  return summary;
+}
+
+int HeadlessRunner::levelsEnded() const {
+  return _recorder ? _recorder->levelsEnded() : 0;
+}
+
+bool HeadlessRunner::inLevel() const {
+  return _recorder && _recorder->inLevel();
+}
+
+void HeadlessRunner::Finish() {
+  if (!_started)
+    return;
+  _started = false;
+  _finished = true;
+  if (_engine) {
+    _wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    // Taken before the stats and the clock go away.
+    const RunSummary summary = Summary();
+    _finalLevel = summary.finalLevel;
+    _gameSeconds = summary.gameSeconds;
+    if (_exitCode == ExitOk) {
+      _out << summary.ToLine() << '\n';
+      _out.flush();
+    }
+    _engine->Quit();
+    game::PlayerStats::SaveDirtyStats();
+    game::PlayerStats::Shutdown();
+    _tracer.reset();
+    _bot.reset();
+    _recorder.reset();
+    _loadFailed.Remove();
+    _engine.reset();
+    engine::Resources::UnloadAll();
+    framework::Nav::ResetStaticState();
+  }
+  ForwardLog();
+  _log.reset();
+  if (_storageOpen) {
+    engine::PlayerPrefs::Close();
+    engine::Debug::CloseLogFile();
+    _storageOpen = false;
+  }
+}
+
+}  // namespace app

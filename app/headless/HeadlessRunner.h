@@ -1,0 +1,114 @@
+#pragma once
+// HeadlessRunner: one run of the game without a window, as on a phone: the data folder, log and
+// preferences, an engine on the manual clock (1/60 s; the real clock with --real-time), the main
+// scene, and the autoplay bot, for a given number of levels.
+//
+// The lifting-level benchmark (bench/LevelBench.cpp) times whole levels through this step-wise
+// API (Start, StepFrame, levelsEnded, Reports, Finish): keep it stable.
+//
+//   app::HeadlessRunner runner(options, std::cout, std::cerr);
+//   if (runner.Start())
+//     while (runner.StepFrame()) {}
+//   runner.Finish();           // saves the stats, prints the summary, shuts down
+//   return runner.exitCode();
+//
+// Rules:
+// - Start opens everything and loads Scenes/Main; false when the run cannot begin (exitCode
+//   says why). The engine's Random is seeded with options.seed before the scene loads; the bot
+//   has its own source from the same seed.
+// - StepFrame lets the bot act, then steps one frame; false once the run is over: the wanted
+//   levels have ended (GameEnded), a level failed to load, or a level went on longer than
+//   options.maxSeconds of game time.
+// - Each ended level prints its LevelReport line at once; Finish prints the summary line after
+//   a successful run. Errors go to the error stream as "shapeclash: ...".
+// - Engine log lines go to the log file; errors and exceptions are copied to the error stream,
+//   every line with options.verbose.
+// - Exit codes: 0 done, 1 the data folder, log or resources folder is unusable, 2 bad input (a
+//   scene or level that does not load, an empty level list, a scene without the game), 3 the
+//   time limit.
+// - One runner at a time per process (the game keeps process-wide state: stats, preferences).
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/headless/LevelReport.h"
+#include "app/headless/RunOptions.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+class Engine;
+class LogCapture;
+}  // namespace engine
+
+namespace app {
+
+class AutoplayBot;
+class LevelRecorder;
+class ScreenTracer;
+
+class HeadlessRunner {
+ public:
+  static constexpr int ExitOk = 0;
+  static constexpr int ExitEnvironment = 1;
+  static constexpr int ExitBadInput = 2;
+  static constexpr int ExitTimeLimit = 3;
+  static constexpr double FrameSeconds = 1.0 / 60.0;
+
+  HeadlessRunner(RunOptions options, std::ostream& out, std::ostream& err);
+  ~HeadlessRunner();
+  HeadlessRunner(const HeadlessRunner&) = delete;
+  HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+  [[nodiscard]] bool Start();
+  bool StepFrame();
+  void Finish();
+  // Start, StepFrame until done, Finish; returns the exit code.
+  int Run();
+
+  bool finished() const { return _finished; }
+  int exitCode() const { return _exitCode; }
+  const std::vector<LevelReport>& Reports() const { return _reports; }
+  RunSummary Summary() const;
+  int levelsEnded() const;
+  bool inLevel() const;
+  int64_t frames() const { return _frames; }
+  const RunOptions& options() const { return _options; }
+  engine::Engine* engine() { return _engine.get(); }
+  AutoplayBot* bot() { return _bot.get(); }
+
+ private:
+  bool OpenStorage();
+  bool LoadScene();
+  void OnReport(const LevelReport& report);
+  void Fail(int exitCode, const std::string& message);
+  void CheckTimeLimit();
+  void ForwardLog();
+  void Pace();
+
+  RunOptions _options;
+  std::ostream& _out;
+  std::ostream& _err;
+  std::unique_ptr<engine::LogCapture> _log;
+  std::unique_ptr<engine::Engine> _engine;
+  std::unique_ptr<LevelRecorder> _recorder;
+  std::unique_ptr<AutoplayBot> _bot;
+  std::unique_ptr<ScreenTracer> _tracer;
+  engine::Subscription _loadFailed;
+  std::vector<LevelReport> _reports;
+  std::string _loadError;
+  std::string _failure;  // the message the run failed with (not repeated from the log)
+  bool _started = false;
+  bool _finished = false;
+  bool _storageOpen = false;
+  int _exitCode = ExitOk;
+  int64_t _frames = 0;
+  std::chrono::steady_clock::time_point _wallStart;
+  double _wallSeconds = 0;
+  int _finalLevel = 0;  // kept from Finish on, when the stats are gone
+  double _gameSeconds = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "app/headless/LevelRecorder.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/time/Time.h"
+#include "game/characters/BodyType.h"
+#include "game/characters/CharacterCreationController.h"
+#include "game/flow/InGameController.h"
+#include "game/flow/LevelBehaviour.h"
+#include "game/flow/PlayerData.h"
+#include "game/minigames/lifting/BarbellController.h"
+#include "game/minigames/lifting/WeightLiftGameController.h"
+#include "game/screens/LeaderboardTableElement.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* LevelPathPrefix = "Levels/Level_";
+
+BodyFigures Figures(const game::CharacterCreationController& body) {
+  return {body.FatFitFactor(), body.ArmLenghtFactor(), body.LegLenghtFactor()};
+}
+
+template <class Status>
+LiftOutcome Outcome(Status status) {
+  switch (int(status)) {
+    case 1:
+      return LiftOutcome::Lifted;
+    case 2:
+      return LiftOutcome::Dropped;
+    default:
+      return LiftOutcome::None;
+  }
+}
+
+}  // namespace
+
+LevelRecorder::LevelRecorder(ReportHandler onReport) : _onReport(std::move(onReport)) {
+  _gameStarted = game::InGameController::GameStarted.Add([this] { OnGameStarted(); });
+  _levelCompleted = game::LevelBehaviour::Completed.Add([this](bool) { OnLevelCompleted(); });
+  _gameEnded = game::InGameController::GameEnded.Add([this](bool won) { OnGameEnded(won); });
+}
+
+LevelRecorder::~LevelRecorder() = default;
+
+void LevelRecorder::OnGameStarted() {
+  LevelReport report;
+  report.level = game::PlayerData::PlayerLevel();
+  if (const game::InGameController* flow = game::InGameController::Instance()) {
+    std::string path = flow->GetLevelToLoad(report.level);
+    if (path.starts_with(LevelPathPrefix))
+      path.erase(0, std::string_view(LevelPathPrefix).size());
+    report.levelName = path;
+  }
+  report.contest = "unknown";
+  _current = report;
+  _levelRead = false;
+  _walletBefore = game::PlayerData::CurrencyAmount();
+  _startTime = engine::Time::timeAsDouble();
+  _clockStart = _startTime;
+}
+
+void LevelRecorder::OnLevelCompleted() {
+  if (!_current || _levelRead)
+    return;
+  const game::InGameController* flow = game::InGameController::Instance();
+  if (const game::LevelBehaviour* level = flow ? flow->CurrentLevel() : nullptr) {
+    ReadLevel(*level, *_current);
+    _levelRead = true;
+  }
+}
+
+void LevelRecorder::ReadLevel(const game::LevelBehaviour& level, LevelReport& report) const {
+  const engine::GameObject& root = level.gameObject();
+  for (const game::CharacterCreationController* body :
+       root.GetComponentsInChildren<game::CharacterCreationController>(true)) {
+    if (body->GetBodyType() == game::BodyType::Custom)
+      report.player = Figures(*body);
+    else
+      report.rival = Figures(*body);
+  }
+  for (const game::BarbellController* bar :
+       root.GetComponentsInChildren<game::BarbellController>(true))
+    (bar->PlayerBarbell() ? report.playerBar : report.rivalBar) = bar->TotalWeight();
+  if (const auto* match = root.GetComponentInChildren<game::WeightLiftGameController>(true)) {
+    report.contest = "lifting";
+    report.playerLift = Outcome(match->PlayerStatus());
+    report.rivalLift = Outcome(match->RivalStatus());
+  }
+}
+
+void LevelRecorder::OnGameEnded(bool success) {
+  if (!_current)
+    return;
+  OnLevelCompleted();  // a level that ended without Completed is read now, if it still exists
+  LevelReport report = std::move(*_current);
+  _current.reset();
+  report.won = success;
+  report.wallet = game::PlayerData::CurrencyAmount();
+  report.coins = report.wallet - _walletBefore;
+  report.league = LeagueName(game::PlayerData::LeaderboardLeagueIndex());
+  report.place = game::PlayerData::LeaderboardPosition();
+  const double now = engine::Time::timeAsDouble();
+  report.gameSeconds = now - _startTime;
+  _clockStart = now;
+  ++_levelsEnded;
+  if (_onReport)
+    _onReport(report);
+}
+
+// The authored league name; "League<n>" when no table in the scene names it.
+std::string LevelRecorder::LeagueName(int index) {
+  auto* table = engine::Object::FindObjectOfType<game::LeaderboardTableElement>(true);
+  if (table && index >= 0 && size_t(index) < table->LeagueData().size())
+    return table->LeagueData()[size_t(index)].LeagueName;
+  return "League" + std::to_string(index);
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+// ScreenTracer: prints every screen change (panel, popup or overlay opened or closed, by content
+// type) and every tutorial hint shown or stopped, each with the game time, for --trace.
+//
+//   trace 1.02 panel opened InGamePanel
+//   trace 2.50 popup opened CharCustomization
+//   trace 14.27 hint shown Tap "Tap to Lift"
+//   trace 15.10 hint stopped Tap
+//
+// Rules:
+// - Attach after the scene is loaded: it listens to the three managers (Nav) and reports the
+//   views already shown at that moment as opened. "opened" is the manager's Opening, "closed"
+//   its Closed.
+// - Poll once per frame: hints have no events, so changes of the active hint are seen per frame.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace framework {
+class ContentManagerBase;
+}  // namespace framework
+
+namespace game {
+class TutorialController;
+class TutorialBase;
+}  // namespace game
+
+namespace app {
+
+class ScreenTracer {
+ public:
+  explicit ScreenTracer(std::ostream& out) : _out(out) {}
+
+  void Attach();
+  void Poll();
+
+ private:
+  void Listen(framework::ContentManagerBase* manager, const char* kind);
+  void Line(const std::string& text);
+  static std::string HintName(const game::TutorialBase& hint);
+  game::TutorialController* Tutorials();
+
+  std::ostream& _out;
+  std::vector<engine::Subscription> _subscriptions;
+  engine::Ref<game::TutorialController> _tutorials;
+  double _nextTutorialLookup = 0;
+  engine::Ref<game::TutorialBase> _hint;
+  std::string _hintName;
+};
+
+}  // namespace app

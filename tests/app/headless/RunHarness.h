@@ -1,0 +1,32 @@
+#pragma once
+// RunHarness: runs the headless game in-process with a fresh data folder (or a given one) and
+// keeps what it printed.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless/HeadlessRunner.h"
+#include "app/headless/RunOptions.h"
+
+namespace app::test {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::vector<LevelReport> reports;
+
+  std::vector<std::string> Lines() const;
+  // stdout without the wall time at the end of the summary line.
+  std::string OutWithoutWallTime() const;
+  std::string FirstErrorLine() const;
+};
+
+RunResult RunGame(const RunOptions& options);
+RunOptions Options(const std::filesystem::path& dataDir, int levels, uint32_t seed = 1);
+
+// A copy of the game's resources folder that a test may break.
+std::filesystem::path CopyResources(const std::filesystem::path& into);
+
+}  // namespace app::test
