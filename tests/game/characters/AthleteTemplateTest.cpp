@@ -21,20 +21,12 @@
 #include "game/characters/HeadCanvasPositionController.h"
 #include "tests/game/characters/CharacterTestKit.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FindDeep.h"
 
 namespace sc::test {
 namespace {
 
 using game::CharacterCreationController;
-
-engine::Transform* FindDeep(engine::Transform& from, const std::string& name) {
-  if (from.gameObject().name() == name)
-    return &from;
-  for (int i = 0; i < from.childCount(); ++i)
-    if (engine::Transform* found = FindDeep(from.GetChild(i), name))
-      return found;
-  return nullptr;
-}
 
 TEST(AthleteResources, TheCharacterFilesLoadWithoutErrors) {
   engine::Engine engine;

@@ -17,6 +17,7 @@
 #include "game/characters/CharCustomizationPopUp.h"
 #include "game/characters/CharCustomizationPopUpParams.h"
 #include "tests/game/characters/CharacterTestKit.h"
+#include "tests/support/FindDeep.h"
 
 namespace sc::test {
 namespace {
@@ -28,15 +29,6 @@ using game::CharCustomizationPopUp;
 float Spin(const engine::Transform& turntable) {
   float y = std::fmod(turntable.localEulerAngles().y, 360.0f);
   return y > 180 ? y - 360 : y;
-}
-
-engine::Transform* FindDeep(engine::Transform& from, const std::string& name) {
-  if (from.gameObject().name() == name)
-    return &from;
-  for (int i = 0; i < from.childCount(); ++i)
-    if (engine::Transform* found = FindDeep(from.GetChild(i), name))
-      return found;
-  return nullptr;
 }
 
 // The game's set-up: the popup template registered with a real popup manager under
