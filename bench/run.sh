@@ -2,6 +2,9 @@
 # run.sh [benchmark flags...]: builds every bench_* program of the bench configuration and runs
 # them in turn, after a line about the machine. Flags go to each program (e.g.
 # --benchmark_repetitions=5 --benchmark_report_aggregates_only=true).
+# SC_BENCH_BUILD=<dir> uses an already configured release build directory instead of
+# build/bench. SC_BENCH_SCRIPTS=1 also runs the whole-program benchmarks afterwards: start-up
+# against Godot (startup.sh), peak memory (memory.sh) and instructions per frame (callgrind.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,16 +18,28 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "run.sh: no benchmarks under bench/" >&2
   exit 1
 fi
-scripts/build.sh bench "${targets[@]}"
+dir=${SC_BENCH_BUILD:-build/bench}
+if [ -n "${SC_BENCH_BUILD:-}" ]; then
+  cmake --build "$dir" --target "${targets[@]}"
+else
+  scripts/build.sh bench "${targets[@]}"
+fi
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $(uname -sr)"
+echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 status=0
-for program in build/bench/bench/bench_*; do
+for program in "$dir"/bench/bench_*; do
   [ -x "$program" ] && [ -f "$program" ] || continue
   echo
   echo "== $(basename "$program")"
   "$program" "$@" || status=1
 done
+if [ "${SC_BENCH_SCRIPTS:-0}" = 1 ]; then
+  for script in startup memory callgrind; do
+    echo
+    echo "== $script.sh"
+    "bench/$script.sh" || status=1
+  done
+fi
 exit $status

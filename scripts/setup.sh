@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need. Idempotent and
-# non-interactive: it asks apt only for what is missing.
+# non-interactive: it asks apt only for what is missing. Tools only the whole-program
+# benchmarks use (hyperfine, godot3-server) are installed by bench/*.sh when they run.
 set -euo pipefail
 
 packages=(

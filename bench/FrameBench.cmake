@@ -1,0 +1,1 @@
+# The synthetic frame needs only the engine, which every bench links.

@@ -1,0 +1,219 @@
+// A whole lifting level played headless by the autoplay bot through app::HeadlessRunner on the
+// manual clock: a new player (fresh data folder) plays the first level from the loaded main
+// scene to GameEnded. Reported per level: frames, contest frames (GameStarted to GameEnded),
+// µs per frame and per contest frame, frames per wall second, heap allocations per contest
+// frame, and the time Start takes (scene load).
+//
+// `bench_LevelBench --once [--seed N]` plays one level outside Google Benchmark and prints its
+// frame counts; under callgrind (bench/callgrind.sh, --collect-atstart=no) only the contest
+// frames' StepFrame calls are collected, so the total Ir over the contest frames gives the
+// instructions per contest frame. `bench_LevelBench --until-start` starts a run as shapeclash
+// does and ends it at the first GameStarted (bench/startup.sh times it when the program itself
+// has no such option).
+#include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "app/headless/HeadlessRunner.h"
+#include "app/headless/RunOptions.h"
+#include "bench/support/AllocCounter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A private folder for one run's player data, removed afterwards: a fresh temporary one, or
+// `fixed` emptied first (the same path every run keeps callgrind counts equal across runs).
+class TempDataDir {
+ public:
+  explicit TempDataDir(const std::string& fixed = {}) {
+    std::error_code error;
+    if (!fixed.empty()) {
+      fs::remove_all(fixed, error);
+      if (fs::create_directories(fixed, error))
+        _path = fixed;
+      return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "sc-levelbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+      _path = pattern;
+  }
+  ~TempDataDir() {
+    std::error_code error;
+    if (!_path.empty())
+      fs::remove_all(_path, error);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+  const std::string& path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
+struct LevelRun {
+  bool ok = false;
+  std::string error;
+  int64_t frames = 0;
+  int64_t contestFrames = 0;
+  double startSeconds = 0;
+  double stepSeconds = 0;
+  double contestSeconds = 0;
+  uint64_t contestAllocations = 0;
+  bool won = false;
+};
+
+app::RunOptions LevelOptions(uint32_t seed, const std::string& dataDir) {
+  app::RunOptions options;
+  options.headless = true;
+  options.levels = 1;
+  options.seed = seed;
+  options.dataDir = dataDir;
+  return options;
+}
+
+// Plays one level; with `collect`, callgrind collects during the contest frames only.
+LevelRun PlayLevel(uint32_t seed, bool collect, const std::string& dataDir = {}) {
+  LevelRun run;
+  TempDataDir data(dataDir);
+  if (data.path().empty()) {
+    run.error = "cannot make a temporary data folder";
+    return run;
+  }
+  std::ostringstream out, err;
+  bool lifting = false;
+  {
+    app::HeadlessRunner runner(LevelOptions(seed, data.path()), out, err);
+    const auto begin = Clock::now();
+    const bool started = runner.Start();
+    run.startSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    bool more = started;
+    while (more) {
+      const bool contest = runner.inLevel();
+      sc::bench::AllocationScope allocations;
+      if (collect && contest)
+        CALLGRIND_TOGGLE_COLLECT;
+      const auto t0 = Clock::now();
+      more = runner.StepFrame();
+      const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+      if (collect && contest)
+        CALLGRIND_TOGGLE_COLLECT;
+      ++run.frames;
+      run.stepSeconds += seconds;
+      if (contest) {
+        ++run.contestFrames;
+        run.contestSeconds += seconds;
+        run.contestAllocations += allocations.count();
+      }
+    }
+    run.ok =
+        started && runner.exitCode() == app::HeadlessRunner::ExitOk && runner.Reports().size() == 1;
+    if (!runner.Reports().empty()) {
+      run.won = runner.Reports().front().won;
+      lifting = runner.Reports().front().contest == app::Contest::Lifting;
+    }
+    runner.Finish();
+  }
+  if (!run.ok)
+    run.error = err.str().empty() ? "the level did not end with a report" : err.str();
+  else if (!lifting)
+    run = LevelRun{false, "the first level is not a lifting level"};
+  return run;
+}
+
+void BM_LiftingLevel(benchmark::State& state) {
+  const auto seed = uint32_t(state.range(0));
+  LevelRun total;
+  for (auto _ : state) {
+    const LevelRun run = PlayLevel(seed, false);
+    if (!run.ok) {
+      state.SkipWithError(run.error.c_str());
+      return;
+    }
+    state.SetIterationTime(run.stepSeconds);
+    total.frames += run.frames;
+    total.contestFrames += run.contestFrames;
+    total.startSeconds += run.startSeconds;
+    total.stepSeconds += run.stepSeconds;
+    total.contestSeconds += run.contestSeconds;
+    total.contestAllocations += run.contestAllocations;
+  }
+  const double levels = double(state.iterations());
+  const double contestFrames = double(std::max<int64_t>(total.contestFrames, 1));
+  state.counters["frames"] = double(total.frames) / levels;
+  state.counters["contest_frames"] = double(total.contestFrames) / levels;
+  state.counters["us_per_frame"] = total.stepSeconds * 1e6 / double(total.frames);
+  state.counters["us_per_contest_frame"] = total.contestSeconds * 1e6 / contestFrames;
+  state.counters["fps"] = double(total.frames) / total.stepSeconds;
+  state.counters["allocs_per_contest_frame"] = double(total.contestAllocations) / contestFrames;
+  state.counters["start_ms"] = total.startSeconds * 1e3 / levels;
+}
+BENCHMARK(BM_LiftingLevel)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The value after `name` on the command line, or `fallback`.
+std::string ArgValue(int argc, char** argv, const char* name, const char* fallback) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0)
+      return argv[i + 1];
+  return fallback;
+}
+
+// --once [--seed N] [--data-dir D]: one level, its counts on stdout; exit status 1 if it did
+// not end well. D is emptied first and removed afterwards.
+int PlayOnce(int argc, char** argv) {
+  const auto seed =
+      uint32_t(std::strtoul(ArgValue(argc, argv, "--seed", "1").c_str(), nullptr, 10));
+  const LevelRun run = PlayLevel(seed, true, ArgValue(argc, argv, "--data-dir", ""));
+  if (!run.ok) {
+    std::fprintf(stderr, "bench_LevelBench: %s\n", run.error.c_str());
+    return 1;
+  }
+  std::printf("seed %u frames %lld contest-frames %lld %s\n", seed, (long long)run.frames,
+              (long long)run.contestFrames, run.won ? "won" : "lost");
+  return 0;
+}
+
+// --until-start [--data-dir D]: a run up to its first GameStarted, then the normal shutdown.
+int RunUntilStart(int argc, char** argv) {
+  app::HeadlessRunner runner(LevelOptions(1, ArgValue(argc, argv, "--data-dir", "")), std::cout,
+                             std::cerr);
+  bool more = runner.Start();
+  while (more && !runner.inLevel())
+    more = runner.StepFrame();
+  const bool reached = runner.inLevel();
+  runner.Finish();
+  if (!reached)
+    std::fprintf(stderr, "bench_LevelBench: the run ended before GameStarted\n");
+  return reached ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--once") == 0)
+      return PlayOnce(argc, argv);
+    else if (std::strcmp(argv[i], "--until-start") == 0)
+      return RunUntilStart(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
