@@ -78,9 +78,13 @@ void CameraBrain::Switch(VirtualCamera* live) {
 }
 
 void CameraBrain::ManualUpdate(float deltaTime) {
-  const std::vector<VirtualCamera*> candidates = FindObjectsOfType<VirtualCamera>();
-  VirtualCamera* live = ChooseLive(candidates);
-  for (VirtualCamera* candidate : candidates)
+  // A destroyed camera was disabled first, so the kept pointers are valid while the version holds.
+  if (_candidatesVersion != VirtualCamera::enabledSetVersion()) {
+    _candidates = FindObjectsOfType<VirtualCamera>();
+    _candidatesVersion = VirtualCamera::enabledSetVersion();
+  }
+  VirtualCamera* live = ChooseLive(_candidates);
+  for (VirtualCamera* candidate : _candidates)
     if (candidate != live)
       candidate->UpdatePose();
   if (live != _active.get())

@@ -73,6 +73,8 @@ class CameraBrain final : public MonoBehaviour {
   bool _ignoreTimeScale = false;
 
   Ref<VirtualCamera> _active;
+  std::vector<VirtualCamera*> _candidates;  // the enabled virtual cameras, in hierarchy order
+  uint64_t _candidatesVersion = ~uint64_t(0);
   bool _hadLive = false;  // a camera has been live: later changes blend
   bool _blending = false;
   CameraPose _blendFrom;

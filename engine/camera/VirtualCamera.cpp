@@ -9,7 +9,12 @@ namespace engine {
 
 namespace {
 uint64_t activations = 0;
+uint64_t enabledSetChanges = 0;
 }  // namespace
+
+uint64_t VirtualCamera::enabledSetVersion() {
+  return enabledSetChanges;
+}
 
 void VirtualCamera::Fields(FieldVisitor& f) {
   f("_priority", _priority);
@@ -22,6 +27,11 @@ void VirtualCamera::Fields(FieldVisitor& f) {
 
 void VirtualCamera::OnEnable() {
   _activationOrder = ++activations;
+  ++enabledSetChanges;
+}
+
+void VirtualCamera::OnDisable() {
+  ++enabledSetChanges;
 }
 
 void VirtualCamera::MoveToTopOfPrioritySubqueue() {

@@ -22,6 +22,7 @@ class VirtualCamera final : public MonoBehaviour {
  public:
   void Fields(FieldVisitor& f) override;
   void OnEnable() override;
+  void OnDisable() override;
 
   int Priority() const { return _priority; }
   void SetPriority(int priority) { _priority = priority; }
@@ -43,6 +44,9 @@ class VirtualCamera final : public MonoBehaviour {
   CameraPose UpdatePose();
   // Whether `other` would win against this one for liveness.
   bool LosesTo(const VirtualCamera& other) const;
+  // Changes whenever a virtual camera is enabled or disabled (destroying disables), so a brain
+  // searches the scene again only then.
+  static uint64_t enabledSetVersion();
 
  private:
   int _priority = 10;
