@@ -70,6 +70,6 @@ if [ -f build/bench/callgrind.level.1.out ]; then
   callgrind_annotate --inclusive=yes build/bench/callgrind.level.1.out 2> /dev/null |
     sed -n '/file:function/,$p' | grep -E '^ *[0-9]' |
     grep -v -E '\((1[0-9]{2}|[2-9][0-9]{2}|[1-9][0-9]{3})\.[0-9]+%\)|libc-start|libc_start_call_main|\(below main\)|ld-linux' |
-    head -n 24
+    sed -n '1,24p'
 fi
 exit $status
