@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,33 @@ class MainScene : public LevelFlowTest {
     Write("UI/GameOverPanel", R"({"components": [{"type": "FlowTestGameOverPanel"}]})");
     Write("UI/CharCustomizationPopUp", R"({"components": [{"type": "FlowTestPopup"}]})");
     Write("UI/WeightSelectionOverlay", R"({"components": [{"type": "OverlayView"}]})");
-    for (const char* level : {"Lifting_1", "Lifting_2", "Lifting_3"})
+    Write("UI/BasketballGamePopUp", R"({"components": [{"type": "FlowTestPopup"}]})");
+    authoredLevels = AuthoredLevelList(authored / "Scenes/Main.json");
+    for (const std::string& level : authoredLevels)
       WriteLevel(level);
   }
+  // The `_levelList` the scene file gives its InGameController.
+  static Lines AuthoredLevelList(const std::filesystem::path& scene) {
+    std::ifstream in(scene);
+    const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+    Lines list;
+    const auto visit = [&](const auto& self, const nlohmann::json& node) -> void {
+      if (node.is_object()) {
+        if (node.value("type", "") == "InGameController")
+          list = node.at("fields").at("_levelList").get<Lines>();
+        for (const auto& [key, value] : node.items())
+          self(self, value);
+      } else if (node.is_array()) {
+        for (const auto& value : node)
+          self(self, value);
+      }
+    };
+    visit(visit, file);
+    return list;
+  }
   void LoadMain() { ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value()); }
+
+  Lines authoredLevels;
 
   template <class T>
   static T* Find() {
@@ -52,10 +77,11 @@ class MainScene : public LevelFlowTest {
 };
 
 TEST_F(MainScene, HoldsEverySingletonAndRegistersEveryScreen) {
-  LoadMain();
+  ASSERT_NO_FATAL_FAILURE(LoadMain());
   ASSERT_NE(GameController::Instance(), nullptr);
   EXPECT_TRUE(GameController::Instance()->IsInitialized());
-  EXPECT_EQ(levels().Levels(), (Lines{"Lifting_1", "Lifting_2", "Lifting_3"}));
+  ASSERT_GE(authoredLevels.size(), 3u);
+  EXPECT_EQ(levels().Levels(), authoredLevels);
   EXPECT_NE(Find<InputController>(), nullptr);
   EXPECT_NE(Find<ConfettiBehaviour>(), nullptr);
   ASSERT_NE(CrossfadeBehaviour::Instance(), nullptr);
@@ -78,7 +104,7 @@ TEST_F(MainScene, HoldsEverySingletonAndRegistersEveryScreen) {
 }
 
 TEST_F(MainScene, TheFadeCoversEveryOtherCanvasAndStartsHidden) {
-  LoadMain();
+  ASSERT_NO_FATAL_FAILURE(LoadMain());
   CrossfadeBehaviour& fade = *CrossfadeBehaviour::Instance();
   auto* fadeCanvas = fade.GetComponent<engine::Canvas>();
   ASSERT_NE(fadeCanvas, nullptr);
@@ -94,7 +120,7 @@ TEST_F(MainScene, TheFadeCoversEveryOtherCanvasAndStartsHidden) {
 }
 
 TEST_F(MainScene, TheTutorialHintsAreWiredForEveryGesture) {
-  LoadMain();
+  ASSERT_NO_FATAL_FAILURE(LoadMain());
   TutorialController& tutorials = *TutorialController::Instance();
   for (TutorialType type : {TutorialType::Tap, TutorialType::Drag, TutorialType::Hold}) {
     engine::Ref<TutorialBase> hint;
@@ -122,7 +148,7 @@ TEST_F(MainScene, TheTutorialHintsAreWiredForEveryGesture) {
 }
 
 TEST_F(MainScene, TheConfettiFiresEveryBatchAndEnds) {
-  LoadMain();
+  ASSERT_NO_FATAL_FAILURE(LoadMain());
   ConfettiBehaviour& confetti = *Find<ConfettiBehaviour>();
   ASSERT_GE(confetti.batches().size(), 2u);
   std::vector<engine::ParticleSystem*> systems;
@@ -148,10 +174,13 @@ TEST_F(MainScene, PlaysTheLevelsOfItsListInTurn) {
   Lines loaded;
   engine::Subscription names =
       InGameController::GameStarted.Add([&] { loaded.push_back(CurrentLevelName()); });
-  LoadMain();
+  ASSERT_NO_FATAL_FAILURE(LoadMain());
   ASSERT_TRUE(RunUntil([&] { return loaded.size() == 5; }, 60));
-  EXPECT_EQ(loaded, (Lines{"Level_Lifting_1", "Level_Lifting_2", "Level_Lifting_2",
-                           "Level_Lifting_3", "Level_Lifting_1"}));
+  // Won, lost (replayed), won, won: entries 0, 1, 1, 2, then 3 (wrapping around a short list).
+  const Lines& list = authoredLevels;
+  ASSERT_GE(list.size(), 3u);
+  EXPECT_EQ(loaded, (Lines{"Level_" + list[0], "Level_" + list[1], "Level_" + list[1],
+                           "Level_" + list[2], "Level_" + list[3 % list.size()]}));
 }
 
 }  // namespace
