@@ -1,12 +1,13 @@
-// A whole lifting level played headless by the autoplay bot through app::HeadlessRunner on the
-// manual clock: a new player (fresh data folder) plays the first level from the loaded main
-// scene to GameEnded. Reported per level: frames, contest frames (GameStarted to GameEnded),
-// µs per frame and per contest frame, frames per wall second, heap allocations per contest
-// frame, and the time Start takes (scene load).
+// A whole level of each contest played headless by the autoplay bot through app::HeadlessRunner
+// on the manual clock: a new player (fresh data folder) at the player level whose list entry is
+// that contest (1 lifting, 2 eating, 3 slam dunk in the scene's interleaved list) plays it from
+// the loaded main scene to GameEnded. Reported per level: frames, contest frames (GameStarted to
+// GameEnded), µs per frame and per contest frame, frames per wall second, heap allocations per
+// contest frame, and the time Start takes (scene load).
 //
-// `bench_LevelBench --once [--seed N]` plays one level outside Google Benchmark and prints its
-// frame counts; under callgrind (bench/callgrind.sh, --collect-atstart=no) only the contest
-// frames' StepFrame calls are collected, so the total Ir over the contest frames gives the
+// `bench_LevelBench --once [--seed N] [--level L]` plays one level outside Google Benchmark and
+// prints its frame counts; under callgrind (bench/callgrind.sh, --collect-atstart=no) only the
+// contest frames' StepFrame calls are collected, so the total Ir over the contest frames gives the
 // instructions per contest frame. `bench_LevelBench --until-start` starts a run as shapeclash
 // does and ends it at the first GameStarted (bench/startup.sh times it when the program itself
 // has no such option).
@@ -29,8 +30,11 @@
 #include <system_error>
 
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
 #include "bench/support/AllocCounter.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/StatKeys.h"
 
 namespace {
 
@@ -87,16 +91,38 @@ app::RunOptions LevelOptions(uint32_t seed, const std::string& dataDir) {
   return options;
 }
 
-// Plays one level; with `collect`, callgrind collects during the contest frames only.
-LevelRun PlayLevel(uint32_t seed, bool collect, const std::string& dataDir = {}) {
+// The contest a new player meets at each player level of the scene's interleaved list.
+app::Contest ContestAt(int playerLevel) {
+  switch ((playerLevel - 1) % 3) {
+    case 0:
+      return app::Contest::Lifting;
+    case 1:
+      return app::Contest::Eating;
+    default:
+      return app::Contest::SlamDunk;
+  }
+}
+
+// A stored player level, as a returning player has it.
+bool StorePlayerLevel(const std::string& dataDir, int playerLevel) {
+  if (!engine::PlayerPrefs::Open((fs::path(dataDir) / "prefs.sqlite").string()))
+    return false;
+  engine::PlayerPrefs::SetInt(game::StatKeys::PlayerLevel, playerLevel);
+  engine::PlayerPrefs::Close();
+  return true;
+}
+
+// Plays the level at `playerLevel`; with `collect`, callgrind collects during the contest frames
+// only.
+LevelRun PlayLevel(uint32_t seed, int playerLevel, bool collect, const std::string& dataDir = {}) {
   LevelRun run;
   TempDataDir data(dataDir);
-  if (data.path().empty()) {
-    run.error = "cannot make a temporary data folder";
+  if (data.path().empty() || !StorePlayerLevel(data.path(), playerLevel)) {
+    run.error = "cannot make a data folder with the player's level";
     return run;
   }
   std::ostringstream out, err;
-  bool lifting = false;
+  bool expected = false;
   {
     app::HeadlessRunner runner(LevelOptions(seed, data.path()), out, err);
     const auto begin = Clock::now();
@@ -125,22 +151,26 @@ LevelRun PlayLevel(uint32_t seed, bool collect, const std::string& dataDir = {})
         started && runner.exitCode() == app::HeadlessRunner::ExitOk && runner.Reports().size() == 1;
     if (!runner.Reports().empty()) {
       run.won = runner.Reports().front().won;
-      lifting = runner.Reports().front().contest == app::Contest::Lifting;
+      expected = runner.Reports().front().contest == ContestAt(playerLevel);
     }
     runner.Finish();
   }
   if (!run.ok)
     run.error = err.str().empty() ? "the level did not end with a report" : err.str();
-  else if (!lifting)
-    run = LevelRun{false, "the first level is not a lifting level"};
+  else if (!expected)
+    run = LevelRun{false, std::string("level ") + std::to_string(playerLevel) + " is not a " +
+                              app::ToString(ContestAt(playerLevel)) + " level"};
   return run;
 }
 
-void BM_LiftingLevel(benchmark::State& state) {
+// Arguments: the seed, the player level (which picks the contest).
+void BM_Level(benchmark::State& state) {
   const auto seed = uint32_t(state.range(0));
+  const int playerLevel = int(state.range(1));
+  state.SetLabel(app::ToString(ContestAt(playerLevel)));
   LevelRun total;
   for (auto _ : state) {
-    const LevelRun run = PlayLevel(seed, false);
+    const LevelRun run = PlayLevel(seed, playerLevel, false);
     if (!run.ok) {
       state.SkipWithError(run.error.c_str());
       return;
@@ -163,7 +193,11 @@ void BM_LiftingLevel(benchmark::State& state) {
   state.counters["allocs_per_contest_frame"] = double(total.contestAllocations) / contestFrames;
   state.counters["start_ms"] = total.startSeconds * 1e3 / levels;
 }
-BENCHMARK(BM_LiftingLevel)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level)
+    ->ArgNames({"seed", "level"})
+    ->ArgsProduct({{1, 2}, {1, 2, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The value after `name` on the command line, or `fallback`.
 std::string ArgValue(int argc, char** argv, const char* name, const char* fallback) {
@@ -173,18 +207,20 @@ std::string ArgValue(int argc, char** argv, const char* name, const char* fallba
   return fallback;
 }
 
-// --once [--seed N] [--data-dir D]: one level, its counts on stdout; exit status 1 if it did
-// not end well. D is emptied first and removed afterwards.
+// --once [--seed N] [--level L] [--data-dir D]: one level, its counts on stdout; exit status 1
+// if it did not end well. D is emptied first and removed afterwards.
 int PlayOnce(int argc, char** argv) {
   const auto seed =
       uint32_t(std::strtoul(ArgValue(argc, argv, "--seed", "1").c_str(), nullptr, 10));
-  const LevelRun run = PlayLevel(seed, true, ArgValue(argc, argv, "--data-dir", ""));
+  const int level = std::max(1, std::atoi(ArgValue(argc, argv, "--level", "1").c_str()));
+  const LevelRun run = PlayLevel(seed, level, true, ArgValue(argc, argv, "--data-dir", ""));
   if (!run.ok) {
     std::fprintf(stderr, "bench_LevelBench: %s\n", run.error.c_str());
     return 1;
   }
-  std::printf("seed %u frames %lld contest-frames %lld %s\n", seed, (long long)run.frames,
-              (long long)run.contestFrames, run.won ? "won" : "lost");
+  std::printf("seed %u level %d %s frames %lld contest-frames %lld %s\n", seed, level,
+              app::ToString(ContestAt(level)), (long long)run.frames, (long long)run.contestFrames,
+              run.won ? "won" : "lost");
   return 0;
 }
 

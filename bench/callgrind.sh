@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # callgrind.sh [seed]: instructions per frame counted by callgrind, each measured twice (the two
 # counts must be equal):
-#   level: a whole lifting level (a new player's first level, seed 1 by default), over the
-#          contest frames' StepFrame calls only (bench_LevelBench --once), in the same emptied
-#          data folder each run (a random folder name moves heap addresses too);
+#   lifting, eating, slamdunk: a whole level of the contest (player levels 1, 2 and 3 of the
+#          interleaved list, seed 1 by default), over the contest frames' StepFrame calls only
+#          (bench_LevelBench --once --level L), in the same emptied data folder each run (a
+#          random folder name moves heap addresses too);
 #   frame: the synthetic frame of bench_FrameBench, 600 frames (bench_FrameBench --frames).
-# Then the level's most expensive functions (inclusive) from the first run. Outputs:
-# build/bench/callgrind.{level,frame}.{1,2}.{out,log}.
+# Then the lifting level's most expensive functions (inclusive) from the first run. Outputs:
+# build/bench/callgrind.{lifting,eating,slamdunk,frame}.{1,2}.{out,log}.
 # SC_BENCH_BUILD=<dir> uses an already configured release build directory instead of
 # build/bench. Installs valgrind with apt when it is missing.
 set -euo pipefail
@@ -59,15 +60,19 @@ measure() {
   fi
 }
 
-measure level contest-frames "$dir/bench/bench_LevelBench" --once --seed "$seed" \
-  --data-dir "$PWD/build/bench/callgrind-data" || status=1
-echo
-measure frame frames "$dir/bench/bench_FrameBench" --frames 600 || status=1
-if [ -f build/bench/callgrind.level.1.out ]; then
+level=1
+for contest in lifting eating slamdunk; do
+  measure "$contest" contest-frames "$dir/bench/bench_LevelBench" --once --seed "$seed" \
+    --level "$level" --data-dir "$PWD/build/bench/callgrind-data" || status=1
+  level=$((level + 1))
   echo
-  echo "level, most expensive functions (inclusive Ir over the contest frames):"
+done
+measure frame frames "$dir/bench/bench_FrameBench" --frames 600 || status=1
+if [ -f build/bench/callgrind.lifting.1.out ]; then
+  echo
+  echo "lifting, most expensive functions (inclusive Ir over the contest frames):"
   # Function lines only, without recursion cycles (over 100%) and the start-up frames.
-  callgrind_annotate --inclusive=yes build/bench/callgrind.level.1.out 2> /dev/null |
+  callgrind_annotate --inclusive=yes build/bench/callgrind.lifting.1.out 2> /dev/null |
     sed -n '/file:function/,$p' | grep -E '^ *[0-9]' |
     grep -v -E '\((1[0-9]{2}|[2-9][0-9]{2}|[1-9][0-9]{3})\.[0-9]+%\)|libc-start|libc_start_call_main|\(below main\)|ld-linux' |
     sed -n '1,24p'

@@ -157,7 +157,7 @@ bool HeadlessRunner::StepFrame() {
     _tracer->Poll();
   if (!_loadError.empty())
     Fail(ExitBadInput, _loadError);
-  else if (levelsEnded() >= _options.levels)
+  else if (levelsEnded() >= _options.levels || (_options.exitAtStart && inLevel()))
     _finished = true;
   else
     CheckTimeLimit();

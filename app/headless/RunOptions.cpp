@@ -24,6 +24,8 @@ void RunOptions::AddTo(CLI::App& app) {
                  "Game seconds one level may last before the run fails")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  app.add_flag("--exit-at-start", exitAtStart,
+               "Stop at the first GameStarted and shut down as usual (start-up timing)");
 }
 
 }  // namespace app

@@ -28,6 +28,7 @@ struct RunOptions {
   bool verbose = false;
   double maxSeconds = 300;
   bool headless = false;
+  bool exitAtStart = false;  // stop at the first GameStarted (start-up timing)
 
   void AddTo(CLI::App& app);
 };

@@ -35,13 +35,14 @@ TEST(RunOptionsTest, DefaultsWithoutArguments) {
   EXPECT_FALSE(options.verbose);
   EXPECT_FALSE(options.headless);
   EXPECT_DOUBLE_EQ(options.maxSeconds, 300);
+  EXPECT_FALSE(options.exitAtStart);
 }
 
 TEST(RunOptionsTest, EveryOptionIsRead) {
   RunOptions options;
   ASSERT_EQ(Parse({"--headless", "--levels", "3", "--seed", "42", "--skill", "0.25", "--data-dir",
                    "/tmp/sc", "--resources", "/tmp/res", "--real-time", "--trace", "--verbose",
-                   "--max-seconds", "12.5"},
+                   "--max-seconds", "12.5", "--exit-at-start"},
                   options),
             0);
   EXPECT_TRUE(options.headless);
@@ -54,6 +55,7 @@ TEST(RunOptionsTest, EveryOptionIsRead) {
   EXPECT_TRUE(options.trace);
   EXPECT_TRUE(options.verbose);
   EXPECT_DOUBLE_EQ(options.maxSeconds, 12.5);
+  EXPECT_TRUE(options.exitAtStart);
 }
 
 TEST(RunOptionsTest, SkillBoundsAreAccepted) {
