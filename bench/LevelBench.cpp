@@ -8,9 +8,7 @@
 // `bench_LevelBench --once [--seed N] [--level L]` plays one level outside Google Benchmark and
 // prints its frame counts; under callgrind (bench/callgrind.sh, --collect-atstart=no) only the
 // contest frames' StepFrame calls are collected, so the total Ir over the contest frames gives the
-// instructions per contest frame. `bench_LevelBench --until-start` starts a run as shapeclash
-// does and ends it at the first GameStarted (bench/startup.sh times it when the program itself
-// has no such option).
+// instructions per contest frame.
 #include <benchmark/benchmark.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -24,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -224,28 +221,12 @@ int PlayOnce(int argc, char** argv) {
   return 0;
 }
 
-// --until-start [--data-dir D]: a run up to its first GameStarted, then the normal shutdown.
-int RunUntilStart(int argc, char** argv) {
-  app::HeadlessRunner runner(LevelOptions(1, ArgValue(argc, argv, "--data-dir", "")), std::cout,
-                             std::cerr);
-  bool more = runner.Start();
-  while (more && !runner.inLevel())
-    more = runner.StepFrame();
-  const bool reached = runner.inLevel();
-  runner.Finish();
-  if (!reached)
-    std::fprintf(stderr, "bench_LevelBench: the run ended before GameStarted\n");
-  return reached ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--once") == 0)
       return PlayOnce(argc, argv);
-    else if (std::strcmp(argv[i], "--until-start") == 0)
-      return RunUntilStart(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

@@ -4,9 +4,7 @@
 # (godot3-server, bench/godot-empty: one scene whose script quits on the first frame), both in
 # one hyperfine run with warm-up runs. Results: build/bench/startup.json. Aims: under 100 ms and
 # at most half of Godot's empty start.
-#
-# shapeclash stops at its first GameStarted with --exit-at-start; while it has no such option,
-# bench_LevelBench --until-start (the same runner, ended at the first GameStarted) stands in.
+# shapeclash stops at its first GameStarted with --exit-at-start and shuts down as usual.
 # SC_BENCH_BUILD=<dir> uses an already configured release build directory instead of
 # build/bench. Installs godot3-server and hyperfine with apt when they are missing.
 set -euo pipefail
@@ -27,20 +25,15 @@ need_packages godot3-server hyperfine
 
 dir=${SC_BENCH_BUILD:-build/bench}
 if [ -n "${SC_BENCH_BUILD:-}" ]; then
-  cmake --build "$dir" --target shapeclash bench_LevelBench
+  cmake --build "$dir" --target shapeclash
 else
-  scripts/build.sh bench shapeclash bench_LevelBench
+  scripts/build.sh bench shapeclash
 fi
 
 mkdir -p build/bench
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-if "$dir/app/shapeclash" --help 2>&1 | grep -q -- '--exit-at-start'; then
-  game=("$dir/app/shapeclash" --headless --exit-at-start --data-dir "$data")
-else
-  echo "startup.sh: shapeclash has no --exit-at-start; timing bench_LevelBench --until-start" >&2
-  game=("$dir/bench/bench_LevelBench" --until-start --data-dir "$data")
-fi
+game=("$dir/app/shapeclash" --headless --exit-at-start --data-dir "$data")
 "${game[@]}" > /dev/null  # the data folder is made once, as on a returning player's start
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
