@@ -30,6 +30,7 @@
 #include "game/characters/CharacterController.h"
 #include "game/characters/CharacterCreationController.h"
 #include "game/flow/GameController.h"
+#include "game/flow/InGameController.h"
 #include "game/flow/InputController.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerData.h"
@@ -75,7 +76,8 @@ class WeightLiftMatchTest : public EngineTest {
     framework::Nav::ResetStaticState();
   }
 
-  // Loads the game's scene for `playerLevel`; the level loop starts inside.
+  // Loads the game's scene with only the lifting levels in its list, for a player at
+  // `playerLevel` (1 plays Lifting_1); the level loop starts inside.
   void StartGame(int playerLevel) {
     // A saved player of that level; the game loads it when it starts.
     game::PlayerStats::Initialize(game::PlayerData::Stats());
@@ -83,8 +85,14 @@ class WeightLiftMatchTest : public EngineTest {
     game::PlayerStats::SaveDirtyStats();
     game::PlayerStats::Shutdown();
     game::PlayerData::Stats() = game::PlayerData::CreateStats();
+    std::function<void()> initialize;
+    game::GameController::SetStartupGate([&](std::function<void()> run) { initialize = run; });
     ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value())
         << engine::Resources::lastError();
+    ASSERT_NE(game::InGameController::Instance(), nullptr);
+    game::InGameController::Instance()->SetLevels({"Lifting_1", "Lifting_2", "Lifting_3"});
+    ASSERT_TRUE(initialize);
+    initialize();
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 5));
   }
 
