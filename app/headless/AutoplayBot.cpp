@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/headless/BotScreen.h"
+#include "app/headless/ContestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/PointerInput.h"
@@ -18,15 +19,20 @@
 #include "framework/navigation/PanelManager.h"
 #include "framework/navigation/PopupManager.h"
 #include "game/characters/CharCustomizationPopUp.h"
+#include "game/flow/HoldTutorial.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/InputController.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/TapTutorial.h"
 #include "game/flow/TutorialController.h"
+#include "game/minigames/eating/EatingAnimController.h"
+#include "game/minigames/eating/EatingGameController.h"
 #include "game/minigames/lifting/BarbellController.h"
 #include "game/minigames/lifting/BarbellWeightTrigger.h"
+#include "game/minigames/lifting/WeightLiftGameController.h"
 #include "game/minigames/lifting/WeightPlateBehaviour.h"
 #include "game/minigames/lifting/WeightSelectionOverlay.h"
+#include "game/minigames/slamdunk/BasketballGamePopUp.h"
 #include "game/screens/GameOverPanel.h"
 
 namespace app {
@@ -46,6 +52,8 @@ constexpr float FirstMovePixels = 8;
 constexpr float DepthTolerance = 0.05f;
 constexpr float ScreenMargin = 30;
 constexpr double TapWithoutHintAfter = 8;
+constexpr double HoldWithoutHintAfter = 4;
+constexpr float MaxLoadScale = 1.5f;
 
 double Now() {
   return engine::Time::unscaledTimeAsDouble();
@@ -122,12 +130,20 @@ bool AutoplayBot::Settling::Update(const void* control, const engine::Rect& now)
 }
 
 AutoplayBot::AutoplayBot(engine::Engine& engine, uint32_t seed, float skill)
-    : _random(seed), _planner(_random, skill), _finger(engine::PointerInput::For(engine)) {
+    : _random(seed),
+      _planner(_random, skill),
+      _finger(engine::PointerInput::For(engine)),
+      _eater(_planner, _finger),
+      _dunker(_planner, _gesture) {
   _levelCompleted =
       game::LevelBehaviour::Completed.Add([this](bool success) { OnLevelCompleted(success); });
   _gameStarted = game::InGameController::GameStarted.Add([this] {
     _lifting = false;
     _startPressedAt = -1;
+    _confirmedAt = -1;
+    _contest = Contest::Unknown;
+    _nextContestLookup = 0;
+    _dunker.Stop();
   });
 }
 
@@ -140,7 +156,10 @@ void AutoplayBot::Act() {
   }
   if (_gesture.PlayFrame(_finger))
     return;
+  if (_contest == Contest::Unknown)
+    _contest = FindContest();
   WatchTapHint();
+  WatchHoldHint();
   auto* popup = ActiveView<game::CharCustomizationPopUp>(framework::Nav::Popup());
   auto* overlay = ActiveView<game::WeightSelectionOverlay>(framework::Nav::Overlay());
   auto* panel = ActiveView<game::GameOverPanel>(framework::Nav::Panel());
@@ -148,6 +167,10 @@ void AutoplayBot::Act() {
                         : overlay ? Screen::WeightSelection
                         : panel   ? Screen::GameOver
                                   : Screen::None;
+  if (screen != Screen::None && _eater.active()) {
+    _eater.Stop();  // the finger lifts before it touches the screen shown
+    return;
+  }
   if (screen != _screen)
     BeginScreen(screen);
   if (Waiting() || _done)
@@ -163,8 +186,24 @@ void AutoplayBot::Act() {
       Claim(*panel);
       break;
     case Screen::None:
+      PlayContest();
+      break;
+  }
+}
+
+void AutoplayBot::PlayContest() {
+  switch (_contest) {
+    case Contest::Lifting:
       if (_lifting)
         Lift();
+      break;
+    case Contest::Eating:
+      Eat();
+      break;
+    case Contest::SlamDunk:
+      Dunk();
+      break;
+    case Contest::Unknown:
       break;
   }
 }
@@ -212,7 +251,11 @@ void AutoplayBot::Customize(game::CharCustomizationPopUp& popup) {
   engine::Slider* sliders[] = {popup.FatFitSlider(), popup.ArmLenghtSlider(),
                                popup.LegLenghtSlider()};
   if (!_planned) {
-    _body = _planner.ChooseBody(popup.PointsToCustomization());
+    if (_contest == Contest::Unknown) {
+      _nextContestLookup = 0;  // the body depends on it: look now
+      _contest = FindContest();
+    }
+    _body = _planner.ChooseBody(popup.PointsToCustomization(), _contest);
     _planned = true;
   }
   const float targets[] = {_body.fatFit, _body.arm, _body.leg};
@@ -227,8 +270,14 @@ void AutoplayBot::Customize(game::CharCustomizationPopUp& popup) {
     ++_slider;
     _sliderAttempts = 0;
   }
-  if (PressWhenReady(popup.ConfirmButton()))
+  if (PressWhenReady(popup.ConfirmButton())) {
     _done = true;
+    _confirmedAt = Now();
+    if (_contest == Contest::SlamDunk)
+      _dunker.Start(
+          BotScreen::ScreenCenter() + engine::Vector2(_planner.Jitter(), _planner.Jitter()) * 3.0f,
+          _confirmedAt);
+  }
 }
 
 bool AutoplayBot::DragSlider(engine::Slider& slider, float target) {
@@ -255,8 +304,8 @@ bool AutoplayBot::DragSlider(engine::Slider& slider, float target) {
 // Weight selection: plates onto the player's bar until the planned load, then start.
 void AutoplayBot::LoadBar(game::WeightSelectionOverlay& overlay) {
   if (!_planned) {
-    _targetLoad =
-        std::max(1, int(std::lround(float(_planner.ChooseLoad(overlay.MaxWeight())) * _loadScale)));
+    const float planned = float(_planner.ChooseLoad(overlay.MaxWeight())) * _loadScale;
+    _targetLoad = std::clamp(int(std::lround(planned)), 1, std::max(overlay.MaxWeight(), 1));
     _planned = true;
   }
   game::BarbellController* bar = PlayerBar();
@@ -384,14 +433,46 @@ void AutoplayBot::Lift() {
   _nextTap = Now() + double(_planner.NextTapInterval());
 }
 
+void AutoplayBot::Eat() {
+  if (!_eater.active())
+    return;
+  std::optional<EaterView> view;
+  const game::EatingGameController* contest = _eatingContest.get();
+  if (const game::EatingAnimController* eater = contest ? contest->PlayerEater() : nullptr)
+    view = EaterView{eater->StomachFill(), eater->Bites(),
+                     eater->IsFoodOnHand() || eater->IsDrinking(),
+                     eater->Fainted() || eater->IsGameEnded() || contest->Ended()};
+  _eater.Act(view, Now());
+}
+
+void AutoplayBot::Dunk() {
+  if (!_dunker.active())
+    return;
+  std::optional<TimingView> view;
+  if (const auto* timing = ActiveView<game::BasketballGamePopUp>(framework::Nav::Popup()))
+    view = TimingView{timing->PinValue(), timing->GreenZoneMin(), timing->GreenZoneMax(),
+                      timing->IsPinMoving()};
+  if (_dunker.Act(view, Now()))
+    ++_counts.dunkTaps;
+}
+
 void AutoplayBot::Claim(game::GameOverPanel& panel) {
   if (PressWhenReady(panel.ClaimButton()))
     _done = true;
 }
 
+// The contest of the level now, looked up at most twice a second while there is none.
+Contest AutoplayBot::FindContest() {
+  if (Now() < _nextContestLookup)
+    return Contest::Unknown;
+  _nextContestLookup = Now() + 0.5;
+  const game::LevelBehaviour* level = ContestScene::CurrentLevel();
+  return level ? ContestScene::Of(*level) : Contest::Unknown;
+}
+
 // The "Tap to Lift" hint is the cue to start tapping, after a reaction delay.
 void AutoplayBot::WatchTapHint() {
-  if (_lifting)
+  if (_lifting || _contest != Contest::Lifting)
     return;
   game::TutorialController* tutorials = Tutorials();
   const bool hint = tutorials && dynamic_cast<game::TapTutorial*>(tutorials->activeTutorial());
@@ -403,10 +484,51 @@ void AutoplayBot::WatchTapHint() {
   }
 }
 
+// The "Hold to Eat" hint (or, without one, the time the fade takes) is the cue to eat.
+void AutoplayBot::WatchHoldHint() {
+  if (_contest != Contest::Eating || _confirmedAt < 0 || _eater.active() || _finger.isDown())
+    return;
+  game::TutorialController* tutorials = Tutorials();
+  const bool hint = tutorials && dynamic_cast<game::HoldTutorial*>(tutorials->activeTutorial());
+  if (!hint && Now() < _confirmedAt + HoldWithoutHintAfter)
+    return;
+  const game::LevelBehaviour* level = ContestScene::CurrentLevel();
+  auto* contest =
+      level ? level->gameObject().GetComponentInChildren<game::EatingGameController>() : nullptr;
+  const game::EatingAnimController* eater = contest ? contest->PlayerEater() : nullptr;
+  if (!eater || contest->Ended())
+    return;
+  _eatingContest = contest;
+  const engine::Vector2 point =
+      BotScreen::ScreenCenter() + engine::Vector2(_planner.Jitter(), _planner.Jitter()) * 3.0f;
+  _eater.Start({eater->StomachFill(), eater->Bites(), false, false}, point, Now());
+  _confirmedAt = -1;  // one eating play per level
+}
+
 void AutoplayBot::OnLevelCompleted(bool success) {
+  _dunker.Stop();
   _lifting = false;
   _startPressedAt = -1;
-  _loadScale = success ? std::min(1.0f, _loadScale * 1.05f) : std::max(0.3f, _loadScale * 0.8f);
+  if (_contest == Contest::Lifting)
+    Learn(success);
+}
+
+// A dropped bar was too heavy; a lift that lost was outweighed by the rival's bar; a won level
+// brings the load back towards the plan.
+void AutoplayBot::Learn(bool success) {
+  if (success) {
+    _loadScale =
+        _loadScale < 1 ? std::min(1.0f, _loadScale * 1.05f) : std::max(1.0f, _loadScale / 1.1f);
+    return;
+  }
+  const game::LevelBehaviour* level = ContestScene::CurrentLevel();
+  const auto* match =
+      level ? level->gameObject().GetComponentInChildren<game::WeightLiftGameController>(true)
+            : nullptr;
+  const bool outweighed =
+      match && match->PlayerStatus() == game::WeightLiftGameController::Status::LIFTED;
+  _loadScale =
+      outweighed ? std::min(MaxLoadScale, _loadScale * 1.2f) : std::max(0.3f, _loadScale * 0.8f);
 }
 
 // Looked up at most once a second while missing (a scene may have no hints).

@@ -1,7 +1,9 @@
 #pragma once
 // AutoplayBot: plays Shape Clash through pointer events only, as a finger would, deciding from
-// what is on the screen: it shapes the body in the customization popup, drags plates onto the
-// bar in the weight-selection overlay, taps to lift and claims the coins on the game-over panel.
+// what is on the screen: it shapes the body in the customization popup for the level's contest,
+// then lifts (drags plates onto the bar in the weight-selection overlay and taps), eats (holds
+// and releases by the stomach bar, BotEater) or dunks (taps the timing popup, BotDunker), and
+// claims the coins on the game-over panel.
 //
 // Rules:
 // - Act() once per frame, before the engine steps it: it looks at the open screens and the
@@ -9,12 +11,18 @@
 // - It touches a control only once it is interactable, under the finger (topmost UI element)
 //   and has kept its place for a few frames (no longer animating), after a reaction delay.
 // - Every choice comes from BotPlanner on the bot's own seeded BotRandom: one seed, one game.
+// - The contest is told by the level's mini-game controller (ContestScene), once per level.
 // - Lifting starts when the tap hint shows (or, without a hint, a few seconds after the start
-//   button) and lasts until the level completes.
-// - It learns as a player does: after a lost level it loads the bar lighter, after a won one a
-//   little heavier again (never above its plan).
+//   button) and lasts until the level completes. Eating starts when the hold hint shows (or a
+//   few seconds after the customization is confirmed); the dunk watch starts at the confirm.
+// - A finger held down for eating lifts before the bot touches any other screen.
+// - It learns as a player does: after a lifting level lost by a drop it loads the bar lighter,
+//   after one lost to a heavier rival bar heavier (never above the overlay's maximum), after a
+//   won one back towards its plan.
 #include <cstdint>
 
+#include "app/headless/BotDunker.h"
+#include "app/headless/BotEater.h"
 #include "app/headless/BotFinger.h"
 #include "app/headless/BotGesture.h"
 #include "app/headless/BotPlanner.h"
@@ -34,6 +42,7 @@ class TutorialController;
 class BarbellController;
 class BarbellWeightTrigger;
 class CharCustomizationPopUp;
+class EatingGameController;
 class GameOverPanel;
 class WeightPlateBehaviour;
 class WeightSelectionOverlay;
@@ -50,6 +59,7 @@ class AutoplayBot {
     int platesPlaced = 0;
     int taps = 0;
     int buttonPresses = 0;
+    int dunkTaps = 0;  // taps at the dunk timing
   };
 
   AutoplayBot(engine::Engine& engine, uint32_t seed, float skill);
@@ -62,6 +72,10 @@ class AutoplayBot {
   float skill() const { return _planner.skill(); }
   const Counts& counts() const { return _counts; }
   const BotFinger& finger() const { return _finger; }
+  const BotEater& eater() const { return _eater; }
+  const BotDunker& dunker() const { return _dunker; }
+  // The contest of the level being played (Unknown between levels).
+  Contest contest() const { return _contest; }
 
  private:
   enum class Screen { None, Customization, WeightSelection, GameOver };
@@ -89,17 +103,28 @@ class AutoplayBot {
   void StepPlateDrag();
   void EndPlateDrag();
   void Lift();
+  void PlayContest();
+  void Eat();
+  void Dunk();
   void Claim(game::GameOverPanel& panel);
 
+  Contest FindContest();
   void WatchTapHint();
+  void WatchHoldHint();
   game::TutorialController* Tutorials();
   void OnLevelCompleted(bool success);
+  void Learn(bool success);
 
   BotRandom _random;
   BotPlanner _planner;
   BotFinger _finger;
   BotGesture _gesture;
+  BotEater _eater;
+  BotDunker _dunker;
   Counts _counts;
+  Contest _contest = Contest::Unknown;
+  double _nextContestLookup = 0;
+  double _confirmedAt = -1;  // when the customization was confirmed this level; -1 before
 
   Screen _screen = Screen::None;
   double _waitUntil = 0;
@@ -114,7 +139,7 @@ class AutoplayBot {
 
   // Weight selection
   int _targetLoad = 0;
-  float _loadScale = 1;  // learnt: lower after a lost level, back up after won ones
+  float _loadScale = 1;  // learnt from lifting results
   int _loadBefore = -1;
   int _failedDrags = 0;
 
@@ -136,6 +161,7 @@ class AutoplayBot {
   double _startPressedAt = -1;  // when the start button was pressed this level; -1 before
   double _nextTap = 0;
   engine::Ref<game::TutorialController> _tutorials;
+  engine::Ref<game::EatingGameController> _eatingContest;
   double _nextTutorialLookup = 0;
   engine::Subscription _levelCompleted;
   engine::Subscription _gameStarted;

@@ -3,15 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/ContestScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Time.h"
+#include "framework/navigation/Nav.h"
+#include "framework/navigation/PopupManager.h"
 #include "game/characters/BodyType.h"
 #include "game/characters/CharacterCreationController.h"
+#include "game/flow/GameContentTypes.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerData.h"
+#include "game/minigames/eating/EatingAnimController.h"
+#include "game/minigames/eating/EatingGameController.h"
 #include "game/minigames/lifting/BarbellController.h"
 #include "game/minigames/lifting/WeightLiftGameController.h"
+#include "game/minigames/slamdunk/BasketballGameController.h"
+#include "game/minigames/slamdunk/BasketballGamePopUp.h"
 #include "game/screens/LeaderboardTableElement.h"
 
 namespace app {
@@ -55,12 +63,25 @@ void LevelRecorder::OnGameStarted() {
       path.erase(0, std::string_view(LevelPathPrefix).size());
     report.levelName = path;
   }
-  report.contest = "unknown";
   _current = report;
   _levelRead = false;
+  _timingPopupOpened = false;
+  WatchPopups();
   _walletBefore = game::PlayerData::CurrencyAmount();
   _startTime = engine::Time::timeAsDouble();
   _clockStart = _startTime;
+}
+
+// The popup manager exists once the scene is loaded; it is listened to from the first level on.
+void LevelRecorder::WatchPopups() {
+  framework::PopupManager* popups = framework::Nav::Popup();
+  if (_watchedPopups == popups || !popups)
+    return;
+  _watchedPopups = popups;
+  _popupOpening = popups->Opening.Add([this](const std::string& contentType) {
+    if (contentType == game::GameContentTypes::BasketballGamePopUp)
+      _timingPopupOpened = true;
+  });
 }
 
 void LevelRecorder::OnLevelCompleted() {
@@ -82,13 +103,46 @@ void LevelRecorder::ReadLevel(const game::LevelBehaviour& level, LevelReport& re
     else
       report.rival = Figures(*body);
   }
-  for (const game::BarbellController* bar :
-       root.GetComponentsInChildren<game::BarbellController>(true))
-    (bar->PlayerBarbell() ? report.playerBar : report.rivalBar) = bar->TotalWeight();
-  if (const auto* match = root.GetComponentInChildren<game::WeightLiftGameController>(true)) {
-    report.contest = "lifting";
-    report.playerLift = Outcome(match->PlayerStatus());
-    report.rivalLift = Outcome(match->RivalStatus());
+  report.contest = ContestScene::Of(level);
+  switch (report.contest) {
+    case Contest::Lifting:
+      for (const game::BarbellController* bar :
+           root.GetComponentsInChildren<game::BarbellController>(true))
+        (bar->PlayerBarbell() ? report.playerBar : report.rivalBar) = bar->TotalWeight();
+      if (const auto* match = root.GetComponentInChildren<game::WeightLiftGameController>(true)) {
+        report.playerLift = Outcome(match->PlayerStatus());
+        report.rivalLift = Outcome(match->RivalStatus());
+      }
+      break;
+    case Contest::Eating:
+      if (const auto* match = root.GetComponentInChildren<game::EatingGameController>(true)) {
+        if (const game::EatingAnimController* player = match->PlayerEater()) {
+          report.eating.playerBites = player->Bites();
+          report.eating.playerFainted = player->Fainted();
+        }
+        if (const game::EatingAnimController* rival = match->RivalEater()) {
+          report.eating.rivalBites = rival->Bites();
+          report.eating.rivalFainted = rival->Fainted();
+        }
+      }
+      break;
+    case Contest::SlamDunk:
+      ReadDunk(root, report.dunk);
+      break;
+    case Contest::Unknown:
+      break;
+  }
+}
+
+void LevelRecorder::ReadDunk(const engine::GameObject& root, DunkFigures& dunk) const {
+  if (const auto* match = root.GetComponentInChildren<game::BasketballGameController>(true)) {
+    dunk.pin = match->TappedPinValue();
+    dunk.dunked = match->PlayerDunked();
+  }
+  const auto* popup = engine::Object::FindObjectOfType<game::BasketballGamePopUp>(true);
+  if (popup && _timingPopupOpened) {
+    dunk.zoneMin = popup->GreenZoneMin();
+    dunk.zoneMax = popup->GreenZoneMax();
   }
 }
 

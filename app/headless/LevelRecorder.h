@@ -4,8 +4,10 @@
 //
 // Rules:
 // - GameStarted opens a report (the player's level, the level-list entry, the wallet before).
-// - The level's first Completed takes what only the level object knows (both bodies, both bar
-//   weights, who lifted or dropped), while the level still exists.
+// - The level's first Completed takes what only the level object knows, while the level still
+//   exists: the contest, both bodies and its deciding figures (bar weights and lifts; bites and
+//   faints; the tapped pin value, the player's dunk and, when the timing popup opened during the
+//   level, its green zone).
 // - GameEnded closes it: result, coins paid (wallet growth since GameStarted), wallet, league and
 //   place, game seconds; the finished report goes to the callback.
 // - A GameEnded without a GameStarted is ignored.
@@ -14,6 +16,10 @@
 
 #include "app/headless/LevelReport.h"
 #include "engine/core/Event.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace game {
 class LevelBehaviour;
@@ -40,6 +46,8 @@ class LevelRecorder {
   void OnLevelCompleted();
   void OnGameEnded(bool success);
   void ReadLevel(const game::LevelBehaviour& level, LevelReport& report) const;
+  void ReadDunk(const engine::GameObject& root, DunkFigures& dunk) const;
+  void WatchPopups();
   static std::string LeagueName(int index);
 
   ReportHandler _onReport;
@@ -49,9 +57,12 @@ class LevelRecorder {
   double _startTime = 0;
   double _clockStart = 0;
   int _levelsEnded = 0;
+  bool _timingPopupOpened = false;  // the dunk timing popup opened during this level
   engine::Subscription _gameStarted;
   engine::Subscription _levelCompleted;
   engine::Subscription _gameEnded;
+  engine::Subscription _popupOpening;
+  const void* _watchedPopups = nullptr;  // only compared, never followed
 };
 
 }  // namespace app

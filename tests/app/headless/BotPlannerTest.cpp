@@ -44,17 +44,19 @@ class BotPlannerSkillTest : public ::testing::TestWithParam<SkillCase> {};
 
 TEST_P(BotPlannerSkillTest, BodyStaysWithinTheBudgetAndTheSliders) {
   const SkillCase c = GetParam();
-  for (uint32_t seed = 1; seed <= 200; ++seed) {
-    BotRandom random(seed);
-    BotPlanner planner(random, c.skill);
-    const BodyFigures body = planner.ChooseBody(c.budget);
-    const float total = std::abs(body.fatFit) + std::abs(body.arm) + std::abs(body.leg);
-    ASSERT_LE(total, std::max(0.0f, float(c.budget) - 0.05f) + 1e-4f) << "seed " << seed;
-    for (float factor : {body.fatFit, body.arm, body.leg}) {
-      ASSERT_GE(factor, -1.0f);
-      ASSERT_LE(factor, 1.0f);
+  for (Contest contest : {Contest::Lifting, Contest::Eating, Contest::SlamDunk, Contest::Unknown})
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+      BotRandom random(seed);
+      BotPlanner planner(random, c.skill);
+      const BodyFigures body = planner.ChooseBody(c.budget, contest);
+      const float total = std::abs(body.fatFit) + std::abs(body.arm) + std::abs(body.leg);
+      ASSERT_LE(total, std::max(0.0f, float(c.budget) - 0.05f) + 1e-4f)
+          << ToString(contest) << " seed " << seed;
+      for (float factor : {body.fatFit, body.arm, body.leg}) {
+        ASSERT_GE(factor, -1.0f);
+        ASSERT_LE(factor, 1.0f);
+      }
     }
-  }
 }
 
 TEST_P(BotPlannerSkillTest, LoadIsPositiveAndNearTheMaximum) {
@@ -65,6 +67,18 @@ TEST_P(BotPlannerSkillTest, LoadIsPositiveAndNearTheMaximum) {
     const int load = planner.ChooseLoad(maxWeight);
     EXPECT_GE(load, 1);
     EXPECT_LE(load, int(std::ceil(maxWeight * 1.1)));
+  }
+}
+
+TEST_P(BotPlannerSkillTest, EatingMarksLeaveRoomToDrink) {
+  const SkillCase c = GetParam();
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    BotRandom random(seed);
+    BotPlanner planner(random, c.skill);
+    const EatingMarks marks = planner.ChooseEatingMarks();
+    ASSERT_GE(marks.resume, 0.0f) << "seed " << seed;
+    ASSERT_LE(marks.resume, marks.release - 0.1f + 1e-6f) << "seed " << seed;
+    ASSERT_LE(marks.release, 1.0f) << "seed " << seed;
   }
 }
 
@@ -79,6 +93,50 @@ TEST_P(BotPlannerSkillTest, TapsNeverComeFasterThanTheGameAccepts) {
 INSTANTIATE_TEST_SUITE_P(Skills, BotPlannerSkillTest,
                          ::testing::Values(SkillCase{0, 3}, SkillCase{0.5f, 3}, SkillCase{1, 3},
                                            SkillCase{1, 1}, SkillCase{0.8f, 0}));
+
+// The body's factors a contest does not use give way to the budget before the ones it uses.
+TEST(BotPlannerTest, ContestBodiesFavourWhatDecidesTheContest) {
+  const auto average = [](Contest contest, float skill, int budget, auto factor) {
+    double sum = 0;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+      BotRandom random(seed);
+      BotPlanner planner(random, skill);
+      sum += factor(planner.ChooseBody(budget, contest));
+    }
+    return sum / 300;
+  };
+  const auto fat = [](const BodyFigures& b) { return b.fatFit; };
+  const auto leg = [](const BodyFigures& b) { return b.leg; };
+  EXPECT_LT(average(Contest::Eating, 1, 3, fat), -0.8) << "the fattest body digests fastest";
+  EXPECT_GT(average(Contest::Lifting, 1, 3, fat), 0.6);
+  EXPECT_GT(average(Contest::SlamDunk, 1, 3, leg), 0.8) << "long legs widen the green zone";
+  const auto others = [](const BodyFigures& b) { return std::abs(b.fatFit) + std::abs(b.arm); };
+  EXPECT_GT(average(Contest::SlamDunk, 1, 1, leg), 0.6) << "a small budget goes to the legs";
+  EXPECT_LT(average(Contest::SlamDunk, 1, 1, others), 0.3);
+  EXPECT_LT(average(Contest::Lifting, 1, 3, leg), -0.6);
+  EXPECT_LT(std::abs(average(Contest::SlamDunk, 0, 3, leg)), 0.15) << "no insight: random";
+  // At skill 1 a dunk body with budget 3 always has at least two green sticks' worth of leg.
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    BotRandom random(seed);
+    BotPlanner planner(random, 1);
+    ASSERT_GT(planner.ChooseBody(3, Contest::SlamDunk).leg, 0.0f) << "seed " << seed;
+  }
+}
+
+TEST(BotPlannerTest, CarelessEatingMarksAreTooEarlyOrTooLateAndSkilledOnesAreNot) {
+  int tooLate = 0, tooEarly = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    BotRandom careless(seed), skilled(seed);
+    const EatingMarks sloppy = BotPlanner(careless, 0.2f).ChooseEatingMarks();
+    tooLate += sloppy.release > 0.8f;
+    tooEarly += sloppy.release < 0.4f;
+    const EatingMarks good = BotPlanner(skilled, 1).ChooseEatingMarks();
+    ASSERT_GE(good.release, 0.45f) << "seed " << seed;
+    ASSERT_LE(good.release, 0.6f) << "one more bite of a fifth still fits: seed " << seed;
+  }
+  EXPECT_GT(tooLate, 20);
+  EXPECT_GT(tooEarly, 20);
+}
 
 // Averages of a quantity over many seeds for two skills.
 template <class Draw>
@@ -109,6 +167,20 @@ TEST(BotPlannerTest, HigherSkillTapsFasterReactsQuickerAndShapesAFitterBody) {
   const auto [sloppyFrames, quickFrames] =
       AverageBySkill(0, 1, [](BotPlanner& p) { return p.DragFrames(); });
   EXPECT_GT(sloppyFrames, quickFrames + 5);
+}
+
+TEST(BotPlannerTest, DunkAimIsMidZoneAndPunctualOnlyWithSkill) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    BotRandom random(seed);
+    const DunkAim aim = BotPlanner(random, 1).ChooseDunkAim();
+    ASSERT_GE(aim.zoneFraction, 0.35f);
+    ASSERT_LE(aim.zoneFraction, 0.65f);
+    ASSERT_LE(std::abs(aim.lateSeconds), 0.03f);
+  }
+  const auto [sloppy, punctual] = AverageBySkill(
+      0.2f, 1, [](BotPlanner& p) { return std::abs(p.ChooseDunkAim().lateSeconds); });
+  EXPECT_GT(sloppy, 0.2);
+  EXPECT_LT(punctual, 0.02);
 }
 
 }  // namespace

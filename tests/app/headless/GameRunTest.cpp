@@ -4,10 +4,13 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/headless/AutoplayBot.h"
+#include "game/flow/CreativeController.h"
 
 #include "tests/app/headless/RunHarness.h"
 #include "tests/support/TempDir.h"
@@ -15,9 +18,49 @@
 namespace app {
 namespace {
 
-// The level-list entry played at a player level (the scene lists three lifting levels).
+// The level-list entry played at a player level.
 std::string EntryFor(int level) {
-  return "Lifting_" + std::to_string((level - 1) % 3 + 1);
+  static const std::vector<std::string> list = test::SceneLevelList();
+  return list.empty() ? std::string() : list[size_t(level - 1) % list.size()];
+}
+
+// The deciding figures agree with the result.
+void ExpectResultFollowsTheFigures(const LevelReport& report, const std::string& line) {
+  switch (report.contest) {
+    case Contest::Lifting:
+      EXPECT_GT(report.playerBar, 0) << "the bot loads the bar: " << line;
+      // A drop loses, a lift against a drop wins.
+      if (report.playerLift == LiftOutcome::Dropped) {
+        EXPECT_FALSE(report.won) << line;
+      }
+      if (report.playerLift == LiftOutcome::Lifted && report.rivalLift == LiftOutcome::Dropped) {
+        EXPECT_TRUE(report.won) << line;
+      }
+      break;
+    case Contest::Eating: {
+      const EatingFigures& e = report.eating;
+      EXPECT_GT(e.rivalBites, 0) << line;
+      const bool byCount = report.won == (e.playerBites > e.rivalBites);  // a tie loses
+      if (e.playerFainted != e.rivalFainted) {
+        // The faint decides once its animation ends, unless a pile empties first.
+        EXPECT_TRUE(report.won == e.rivalFainted || byCount) << line;
+      } else if (!e.playerFainted) {
+        EXPECT_TRUE(byCount) << "more bites win, a tie loses: " << line;
+      }
+      break;
+    }
+    case Contest::SlamDunk: {
+      const DunkFigures& d = report.dunk;
+      EXPECT_EQ(report.won, d.dunked) << line;
+      ASSERT_TRUE(d.zoneMin) << "the timing popup showed: " << line;
+      const bool inZone = d.pin && *d.pin > *d.zoneMin && *d.pin < d.zoneMax;
+      EXPECT_EQ(d.dunked, inZone) << "a dunk exactly when the pin stopped inside: " << line;
+      break;
+    }
+    case Contest::Unknown:
+      ADD_FAILURE() << "no contest: " << line;
+      break;
+  }
 }
 
 // Whole runs of the real game; the bot plays through pointer events only.
@@ -39,12 +82,11 @@ TEST_F(GameRunTest, ThreeLevelsPlayAndEachPays100To199) {
     EXPECT_EQ(lines[i], report.ToLine());
     EXPECT_EQ(report.level, level) << lines[i];
     EXPECT_EQ(report.levelName, EntryFor(level)) << lines[i];
-    EXPECT_EQ(report.contest, "lifting");
+    EXPECT_EQ(report.contest, test::ContestOfEntry(report.levelName)) << lines[i];
     EXPECT_GE(report.coins, 100) << lines[i];
     EXPECT_LE(report.coins, 199) << lines[i];
     wallet += report.coins;
     EXPECT_EQ(report.wallet, wallet) << lines[i];
-    EXPECT_GT(report.playerBar, 0) << "the bot loads the bar: " << lines[i];
     EXPECT_LE(
         std::abs(report.player.fatFit) + std::abs(report.player.arm) + std::abs(report.player.leg),
         3.0f + 1e-3f)
@@ -54,19 +96,31 @@ TEST_F(GameRunTest, ThreeLevelsPlayAndEachPays100To199) {
     }
     EXPECT_GT(report.gameSeconds, 1.0) << lines[i];
     EXPECT_LT(report.gameSeconds, 300.0) << lines[i];
-    // The outcome follows the lifts: a drop loses, a lift against a drop wins.
-    if (report.playerLift == LiftOutcome::Dropped) {
-      EXPECT_FALSE(report.won) << lines[i];
-    }
-    if (report.playerLift == LiftOutcome::Lifted && report.rivalLift == LiftOutcome::Dropped) {
-      EXPECT_TRUE(report.won) << lines[i];
-    }
+    ExpectResultFollowsTheFigures(report, lines[i]);
     // Won levels advance, lost ones are replayed.
     level += report.won ? 1 : 0;
   }
   EXPECT_TRUE(lines[3].starts_with("summary levels 3 ")) << lines[3];
   EXPECT_NE(lines[3].find(" final-level " + std::to_string(level) + " "), std::string::npos)
       << lines[3];
+}
+
+// The level list interleaves the contests: a longer run goes through each of them.
+TEST_F(GameRunTest, NineLevelsGoThroughEveryContestOfTheList) {
+  const test::RunResult result = test::RunGame(test::Options(dir.path(), 9));
+  ASSERT_EQ(result.exitCode, HeadlessRunner::ExitOk) << result.err;
+  ASSERT_EQ(result.reports.size(), 9u) << result.out;
+  std::set<Contest> listed, played;
+  for (const std::string& entry : test::SceneLevelList())
+    listed.insert(test::ContestOfEntry(entry));
+  for (const LevelReport& report : result.reports) {
+    EXPECT_EQ(report.levelName, EntryFor(report.level)) << result.out;
+    EXPECT_EQ(report.contest, test::ContestOfEntry(report.levelName)) << result.out;
+    ExpectResultFollowsTheFigures(report, report.ToLine());
+    played.insert(report.contest);
+  }
+  EXPECT_EQ(listed, (std::set<Contest>{Contest::Lifting, Contest::Eating, Contest::SlamDunk}));
+  EXPECT_EQ(played, listed) << result.out;
 }
 
 // The step-wise API the level benchmark uses; the bot acts only through the finger.
@@ -165,6 +219,117 @@ TEST_F(GameRunTest, SceneWithoutHintsIsStillPlayed) {
   ASSERT_EQ(result.exitCode, HeadlessRunner::ExitOk) << result.err;
   ASSERT_EQ(result.reports.size(), 1u);
   EXPECT_NE(result.reports.front().playerLift, LiftOutcome::None) << result.out;
+}
+
+// One contest alone in the level list, played by the bot at a skill, over a few seeds.
+class ContestRunTest : public ::testing::Test {
+ protected:
+  test::RunResult Play(const std::string& entry, uint32_t seed, float skill,
+                       bool withoutHints = false) {
+    const std::filesystem::path base = dir.path() / std::to_string(runs++);
+    std::filesystem::create_directories(base);
+    const std::filesystem::path root = test::CopyResources(base);
+    test::SetSceneLevelList(root, {entry});
+    if (withoutHints)
+      RemoveHints(root);
+    RunOptions options = test::Options(base / "data", 1, seed);
+    options.resourceRoot = root.string();
+    options.skill = skill;
+    return test::RunGame(options);
+  }
+
+  static void RemoveHints(const std::filesystem::path& root) {
+    const std::filesystem::path scene = root / "Scenes" / "Main.json";
+    nlohmann::json main = nlohmann::json::parse(std::ifstream(scene));
+    auto& roots = main["roots"];
+    roots.erase(std::remove_if(roots.begin(), roots.end(),
+                               [](const nlohmann::json& r) {
+                                 return r.value("prefab", "") == "UI/TutorialHints";
+                               }),
+                roots.end());
+    std::ofstream(scene) << main.dump(1);
+  }
+
+  sc::test::TempDir dir;
+  int runs = 0;
+};
+
+TEST_F(ContestRunTest, EatingIsPlayedByHoldingAndTheLineShowsTheBites) {
+  const test::RunResult result = Play("Eating_1", 1, 0.8f);
+  ASSERT_EQ(result.exitCode, HeadlessRunner::ExitOk) << result.err;
+  ASSERT_EQ(result.reports.size(), 1u) << result.out;
+  const LevelReport& report = result.reports.front();
+  const std::string line = result.Lines().front();
+  EXPECT_EQ(report.contest, Contest::Eating) << line;
+  EXPECT_NE(line.find(" eating player("), std::string::npos) << line;
+  EXPECT_NE(line.find(" bites "), std::string::npos) << line;
+  EXPECT_GT(report.eating.playerBites, 0) << "the bot's holds made the player eat: " << line;
+  ExpectResultFollowsTheFigures(report, line);
+  EXPECT_LT(report.player.fatFit, -0.5f) << "a fat body digests fastest: " << line;
+}
+
+TEST_F(ContestRunTest, SlamDunkIsPlayedByOneTapAndTheLineShowsThePinAndZone) {
+  const test::RunResult result = Play("SlamDunk_1", 1, 0.8f);
+  ASSERT_EQ(result.exitCode, HeadlessRunner::ExitOk) << result.err;
+  ASSERT_EQ(result.reports.size(), 1u) << result.out;
+  const LevelReport& report = result.reports.front();
+  const std::string line = result.Lines().front();
+  EXPECT_EQ(report.contest, Contest::SlamDunk) << line;
+  EXPECT_NE(line.find(" slamdunk player("), std::string::npos) << line;
+  ASSERT_TRUE(report.dunk.pin) << "the bot tapped: " << line;
+  ExpectResultFollowsTheFigures(report, line);
+  EXPECT_GT(report.player.leg, 0.0f) << "long legs for a wide zone: " << line;
+}
+
+// A skilled bot wins both contests; a careless one loses some of each over a few seeds.
+TEST_F(ContestRunTest, SkillDecidesTheEatingAndTheDunk) {
+  for (const char* entry : {"Eating_1", "SlamDunk_1"}) {
+    const test::RunResult skilled = Play(entry, 2, 1);
+    ASSERT_EQ(skilled.exitCode, HeadlessRunner::ExitOk) << skilled.err;
+    ASSERT_EQ(skilled.reports.size(), 1u);
+    EXPECT_TRUE(skilled.reports.front().won) << skilled.out;
+    int lost = 0;
+    std::string lines;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      const test::RunResult careless = Play(entry, seed, 0.2f);
+      ASSERT_EQ(careless.exitCode, HeadlessRunner::ExitOk) << careless.err;
+      ASSERT_EQ(careless.reports.size(), 1u);
+      ExpectResultFollowsTheFigures(careless.reports.front(), careless.out);
+      lost += careless.reports.front().won ? 0 : 1;
+      lines += careless.out;
+    }
+    EXPECT_GE(lost, 1) << entry << "\n" << lines;
+  }
+}
+
+TEST_F(ContestRunTest, SameSeedGivesTheSameContests) {
+  for (const char* entry : {"Eating_2", "SlamDunk_2"}) {
+    const test::RunResult first = Play(entry, 9, 0.6f);
+    const test::RunResult second = Play(entry, 9, 0.6f);
+    ASSERT_EQ(first.exitCode, HeadlessRunner::ExitOk) << first.err;
+    EXPECT_EQ(first.OutWithoutWallTime(), second.OutWithoutWallTime());
+  }
+}
+
+// Without the player bar no timing popup shows: the bot taps once the run is over, and falls.
+TEST_F(ContestRunTest, SlamDunkWithThePlayerBarOffEndsWithATapAndAFall) {
+  game::CreativeController::IsPlayerBarActive = false;
+  const test::RunResult result = Play("SlamDunk_1", 1, 1);
+  game::CreativeController::IsPlayerBarActive = true;
+  ASSERT_EQ(result.exitCode, HeadlessRunner::ExitOk) << result.err;
+  ASSERT_EQ(result.reports.size(), 1u);
+  const LevelReport& report = result.reports.front();
+  EXPECT_FALSE(report.won) << result.out;
+  EXPECT_FALSE(report.dunk.zoneMin) << result.out;
+  EXPECT_NE(result.out.find(" zone none player fell "), std::string::npos) << result.out;
+}
+
+// Without hint views the bot still starts eating once the fade is over.
+TEST_F(ContestRunTest, EatingWithoutHintsIsStillPlayed) {
+  const test::RunResult result = Play("Eating_1", 1, 0.8f, true);
+  ASSERT_EQ(result.exitCode, HeadlessRunner::ExitOk) << result.err;
+  ASSERT_EQ(result.reports.size(), 1u);
+  EXPECT_GT(result.reports.front().eating.playerBites, 0) << result.out;
 }
 
 TEST_F(GameRunTest, AnUnskilledBotStillFinishesItsLevels) {

@@ -1,8 +1,65 @@
 #include "tests/app/headless/RunHarness.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/resources/ResourcePath.h"
 
 namespace app::test {
+
+namespace {
+
+std::filesystem::path SceneFile(const std::filesystem::path& resourceRoot) {
+  const std::filesystem::path root =
+      resourceRoot.empty() ? engine::ResourcePath::DefaultRoot() : resourceRoot;
+  return root / "Scenes" / "Main.json";
+}
+
+// The fields of the scene's InGameController; null when it has none.
+nlohmann::json* LevelListOwner(nlohmann::json& node) {
+  if (node.is_object()) {
+    if (auto components = node.find("components"); components != node.end())
+      for (auto& component : *components)
+        if (component.value("type", "") == "InGameController")
+          return &component["fields"];
+    for (auto& [key, value] : node.items())
+      if (nlohmann::json* found = LevelListOwner(value))
+        return found;
+  } else if (node.is_array()) {
+    for (auto& value : node)
+      if (nlohmann::json* found = LevelListOwner(value))
+        return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> SceneLevelList(const std::filesystem::path& resourceRoot) {
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(SceneFile(resourceRoot)));
+  const nlohmann::json* fields = LevelListOwner(scene);
+  return fields ? fields->value("_levelList", std::vector<std::string>{})
+                : std::vector<std::string>{};
+}
+
+void SetSceneLevelList(const std::filesystem::path& resourceRoot,
+                       const std::vector<std::string>& levels) {
+  const std::filesystem::path file = SceneFile(resourceRoot);
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(file));
+  if (nlohmann::json* fields = LevelListOwner(scene))
+    (*fields)["_levelList"] = levels;
+  std::ofstream(file) << scene.dump(1);
+}
+
+Contest ContestOfEntry(const std::string& entry) {
+  if (entry.starts_with("Lifting_"))
+    return Contest::Lifting;
+  if (entry.starts_with("Eating_"))
+    return Contest::Eating;
+  if (entry.starts_with("SlamDunk_"))
+    return Contest::SlamDunk;
+  return Contest::Unknown;
+}
 
 std::vector<std::string> RunResult::Lines() const {
   std::vector<std::string> lines;

@@ -29,4 +29,12 @@ RunOptions Options(const std::filesystem::path& dataDir, int levels, uint32_t se
 // A copy of the game's resources folder that a test may break.
 std::filesystem::path CopyResources(const std::filesystem::path& into);
 
+// The level list of Scenes/Main.json under a resources folder (the game's own by default), and
+// its replacement in a copy.
+std::vector<std::string> SceneLevelList(const std::filesystem::path& resourceRoot = {});
+void SetSceneLevelList(const std::filesystem::path& resourceRoot,
+                       const std::vector<std::string>& levels);
+// The contest a level-list entry names by its prefix ("Eating_2": eating).
+Contest ContestOfEntry(const std::string& entry);
+
 }  // namespace app::test
