@@ -46,6 +46,7 @@
 #include "game/minigames/slamdunk/BasketballGamePopUp.h"
 #include "game/minigames/slamdunk/BasketballSupporterController.h"
 #include "game/screens/GameOverPanel.h"
+#include "tests/game/minigames/GameSceneTest.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -57,29 +58,14 @@ using game::BasketballAnimationController;
 using game::BasketballGameController;
 using game::BasketballGamePopUp;
 
-class BasketballMatchTest : public EngineTest {
+class BasketballMatchTest : public GameSceneTest {
  protected:
   BasketballMatchTest() {
-    EXPECT_TRUE(engine::PlayerPrefs::Open(_dir.file("prefs.sqlite")));
-    ResetStatics();
-    game::PlayerData::Stats() = game::PlayerData::CreateStats();
     completed = game::LevelBehaviour::Completed.Add([this](bool success) {
       results.push_back(success);
       completedFrame = frame;
     });
     reported = BasketballGameController::LevelCompleted.Add([this] { resultFrame = frame; });
-  }
-  ~BasketballMatchTest() override {
-    game::PlayerStats::Shutdown();
-    engine::PlayerPrefs::Close();
-    game::CreativeController::IsPlayerBarActive = true;
-    ResetStatics();
-    game::PlayerData::Stats() = game::PlayerData::CreateStats();
-  }
-  static void ResetStatics() {
-    game::GameController::SetStartupGate({});
-    game::GameController::Initialized.Clear();
-    framework::Nav::ResetStaticState();
   }
 
   // Loads the game's scene with the level list set to the one slam-dunk level `level`.
@@ -87,11 +73,7 @@ class BasketballMatchTest : public EngineTest {
     StartGame(std::vector<std::string>{level});
   }
   void StartGame(const std::vector<std::string>& levelList) {
-    ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value())
-        << engine::Resources::lastError();
-    game::InGameController* levels = engine::Object::FindObjectOfType<game::InGameController>();
-    ASSERT_NE(levels, nullptr);
-    levels->SetLevels(levelList);
+    ASSERT_NO_FATAL_FAILURE(LoadGame(levelList));
     ASSERT_TRUE(RunUntil([this] { return Contest() != nullptr; }, 5));
   }
   void Step(int n = 1) {
@@ -177,7 +159,6 @@ class BasketballMatchTest : public EngineTest {
   }
 
   const Vector2 tapPoint{540, 400};
-  TempDir _dir;
   int frame = 0;
   int completedFrame = -1;
   int resultFrame = -1;
@@ -364,14 +345,7 @@ TEST_F(BasketballMatchTest, AWonContestLeadsToTheNextSlamDunkLevel) {
   WaitForResult(10);
   ASSERT_EQ(results, std::vector<bool>{true});
   game::GameOverPanel* panel = nullptr;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        panel = engine::Object::FindObjectOfType<game::GameOverPanel>();
-        return panel && panel->ClaimButton() &&
-               panel->ClaimButton()->gameObject().activeInHierarchy() &&
-               panel->ClaimButton()->interactable();
-      },
-      10));
+  ASSERT_TRUE(RunUntil([&] { return (panel = OfferedGameOverPanel()) != nullptr; }, 10));
   Step(60);
   Touch(Centre(*panel->ClaimButton()));
   ASSERT_TRUE(RunUntil([&] { return !first && Contest() != nullptr; }, 20)) << "no next level";

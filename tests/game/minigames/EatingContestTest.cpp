@@ -30,6 +30,7 @@
 #include "game/minigames/eating/EatingAnimController.h"
 #include "game/minigames/eating/EatingGameController.h"
 #include "game/minigames/eating/FoodPileController.h"
+#include "tests/game/minigames/GameSceneTest.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -40,40 +41,17 @@ using engine::Vector2;
 using game::EatingAnimController;
 using game::EatingGameController;
 
-class EatingContestTest : public EngineTest {
+class EatingContestTest : public GameSceneTest {
  protected:
   EatingContestTest() {
-    EXPECT_TRUE(engine::PlayerPrefs::Open(_dir.file("prefs.sqlite")));
-    ResetStatics();
-    game::PlayerData::Stats() = game::PlayerData::CreateStats();
     completed = game::LevelBehaviour::Completed.Add([this](bool success) {
       results.push_back(success);
       completedAt = frame;
     });
   }
-  ~EatingContestTest() override {
-    game::PlayerStats::Shutdown();
-    engine::PlayerPrefs::Close();
-    ResetStatics();
-    game::PlayerData::Stats() = game::PlayerData::CreateStats();
-    game::CreativeController::IsPlayerBarActive = true;
-  }
-  static void ResetStatics() {
-    game::GameController::SetStartupGate({});
-    game::GameController::Initialized.Clear();
-    framework::Nav::ResetStaticState();
-  }
-
   // Loads the game's scene with the level list `levels`; the level loop starts inside.
   void StartGame(std::vector<std::string> levels) {
-    std::function<void()> initialize;
-    game::GameController::SetStartupGate([&](std::function<void()> run) { initialize = run; });
-    ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value())
-        << engine::Resources::lastError();
-    ASSERT_NE(game::InGameController::Instance(), nullptr);
-    game::InGameController::Instance()->SetLevels(std::move(levels));
-    ASSERT_TRUE(initialize);
-    initialize();
+    ASSERT_NO_FATAL_FAILURE(LoadGame(std::move(levels)));
     ASSERT_TRUE(RunUntil([this] { return Contest() != nullptr; }, 5));
   }
   void Step(int frames) {
@@ -155,7 +133,6 @@ class EatingContestTest : public EngineTest {
   double Delay() const { return (completedAt - endedAt.value_or(completedAt)) / 60.0; }
 
   const Vector2 tapPoint{540, 700};
-  TempDir _dir;
   std::vector<bool> results;
   engine::Subscription completed;
   int frame = 0;

@@ -43,6 +43,7 @@
 #include "game/minigames/lifting/WeightLiftPlayerController.h"
 #include "game/minigames/lifting/WeightSelectionOverlay.h"
 #include "game/screens/GameOverPanel.h"
+#include "tests/game/minigames/GameSceneTest.h"
 #include "tests/game/minigames/WeightLiftTestSupport.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
@@ -55,27 +56,12 @@ using engine::Vector3;
 using game::WeightLiftGameController;
 using Status = WeightLiftGameController::Status;
 
-class WeightLiftMatchTest : public EngineTest {
+class WeightLiftMatchTest : public GameSceneTest {
  protected:
   WeightLiftMatchTest() {
-    EXPECT_TRUE(engine::PlayerPrefs::Open(_dir.file("prefs.sqlite")));
-    ResetStatics();
-    game::PlayerData::Stats() = game::PlayerData::CreateStats();
     completed =
         game::LevelBehaviour::Completed.Add([this](bool success) { results.push_back(success); });
   }
-  ~WeightLiftMatchTest() override {
-    game::PlayerStats::Shutdown();
-    engine::PlayerPrefs::Close();
-    ResetStatics();
-    game::PlayerData::Stats() = game::PlayerData::CreateStats();
-  }
-  static void ResetStatics() {
-    game::GameController::SetStartupGate({});
-    game::GameController::Initialized.Clear();
-    framework::Nav::ResetStaticState();
-  }
-
   // Loads the game's scene with only the lifting levels in its list, for a player at
   // `playerLevel` (1 plays Lifting_1); the level loop starts inside.
   void StartGame(int playerLevel) {
@@ -85,14 +71,7 @@ class WeightLiftMatchTest : public EngineTest {
     game::PlayerStats::SaveDirtyStats();
     game::PlayerStats::Shutdown();
     game::PlayerData::Stats() = game::PlayerData::CreateStats();
-    std::function<void()> initialize;
-    game::GameController::SetStartupGate([&](std::function<void()> run) { initialize = run; });
-    ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value())
-        << engine::Resources::lastError();
-    ASSERT_NE(game::InGameController::Instance(), nullptr);
-    game::InGameController::Instance()->SetLevels({"Lifting_1", "Lifting_2", "Lifting_3"});
-    ASSERT_TRUE(initialize);
-    initialize();
+    ASSERT_NO_FATAL_FAILURE(LoadGame({"Lifting_1", "Lifting_2", "Lifting_3"}));
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 5));
   }
 
@@ -233,7 +212,6 @@ class WeightLiftMatchTest : public EngineTest {
   }
 
   const Vector2 tapPoint{540, 700};
-  TempDir _dir;
   std::vector<bool> results;
   engine::Subscription completed;
 };
@@ -385,14 +363,7 @@ TEST_F(WeightLiftMatchTest, AWonLevelLeadsToTheNextOne) {
   ASSERT_EQ(results, std::vector<bool>{true});
 
   game::GameOverPanel* panel = nullptr;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        panel = engine::Object::FindObjectOfType<game::GameOverPanel>();
-        return panel && panel->ClaimButton() &&
-               panel->ClaimButton()->gameObject().activeInHierarchy() &&
-               panel->ClaimButton()->interactable();
-      },
-      10));
+  ASSERT_TRUE(RunUntil([&] { return (panel = OfferedGameOverPanel()) != nullptr; }, 10));
   Seconds(1);
   Touch(Centre(*panel->ClaimButton()));
   ASSERT_TRUE(RunUntil([&] { return !first && Match() != nullptr; }, 20)) << "no next level";
