@@ -91,23 +91,6 @@ class BadLevelTest : public ::testing::Test {
   void WriteScene(const nlohmann::json& scene) {
     WriteFile(root / "Scenes" / "Main.json", scene.dump(1));
   }
-  // The InGameController's fields in the scene; null when the scene has none.
-  static nlohmann::json* LevelListOwner(nlohmann::json& node) {
-    if (node.is_object()) {
-      if (auto components = node.find("components"); components != node.end())
-        for (auto& component : *components)
-          if (component.value("type", "") == "InGameController")
-            return &component["fields"];
-      for (auto& [key, value] : node.items())
-        if (nlohmann::json* found = LevelListOwner(value))
-          return found;
-    } else if (node.is_array()) {
-      for (auto& value : node)
-        if (nlohmann::json* found = LevelListOwner(value))
-          return found;
-    }
-    return nullptr;
-  }
 
   sc::test::TempDir dir;
   std::filesystem::path root;
@@ -146,7 +129,7 @@ TEST_F(BadLevelTest, MissingLevelTemplateExitsWithTwo) {
 
 TEST_F(BadLevelTest, EmptyLevelListExitsWithTwo) {
   nlohmann::json scene = ReadScene();
-  nlohmann::json* fields = LevelListOwner(scene);
+  nlohmann::json* fields = test::LevelListOwner(scene);
   ASSERT_NE(fields, nullptr) << "Scenes/Main.json has no InGameController";
   (*fields)["_levelList"] = nlohmann::json::array();
   WriteScene(scene);

@@ -15,7 +15,8 @@ std::filesystem::path SceneFile(const std::filesystem::path& resourceRoot) {
   return root / "Scenes" / "Main.json";
 }
 
-// The fields of the scene's InGameController; null when it has none.
+}  // namespace
+
 nlohmann::json* LevelListOwner(nlohmann::json& node) {
   if (node.is_object()) {
     if (auto components = node.find("components"); components != node.end())
@@ -32,8 +33,6 @@ nlohmann::json* LevelListOwner(nlohmann::json& node) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::vector<std::string> SceneLevelList(const std::filesystem::path& resourceRoot) {
   nlohmann::json scene = nlohmann::json::parse(std::ifstream(SceneFile(resourceRoot)));

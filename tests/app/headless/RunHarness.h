@@ -2,6 +2,7 @@
 // RunHarness: runs the headless game in-process with a fresh data folder (or a given one) and
 // keeps what it printed.
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ std::filesystem::path CopyResources(const std::filesystem::path& into);
 std::vector<std::string> SceneLevelList(const std::filesystem::path& resourceRoot = {});
 void SetSceneLevelList(const std::filesystem::path& resourceRoot,
                        const std::vector<std::string>& levels);
+// The fields of a scene file's InGameController (where `_levelList` lives); null when it has none.
+nlohmann::json* LevelListOwner(nlohmann::json& scene);
 // The contest a level-list entry names by its prefix ("Eating_2": eating).
 Contest ContestOfEntry(const std::string& entry);
 
