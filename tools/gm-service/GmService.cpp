@@ -1,0 +1,319 @@
+#include "tools/gm-service/GmService.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "tools/gm-service/GmClientSocket.h"
+#include "tools/gm-service/GmDatabase.h"
+#include "tools/gm-service/GmEndpoints.h"
+#include "tools/gm-service/GmFaultInjector.h"
+#include "tools/gm-service/GmHandlers.h"
+
+namespace tools {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t WorkerThreads = 16;
+constexpr size_t MaxBodyBytes = 8 * 1024 * 1024;
+constexpr auto PeerCheckInterval = std::chrono::milliseconds(10);
+constexpr auto StartTimeout = std::chrono::seconds(5);
+
+GmForm FormOf(const httplib::Request& request) {
+  GmForm form;
+  for (const auto& [key, value] : request.params)
+    form.emplace(key, value);  // the first value of a repeated field counts
+  return form;
+}
+
+bool IsLoopback(const std::string& address) {
+  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
+void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
+  response.status = status;
+  response.set_content(body.dump(), "application/json");
+}
+
+}  // namespace
+
+struct GmService::Impl {
+  GmServiceConfig config;
+  std::string databasePath;
+  GmFaultInjector faults;
+
+  mutable std::mutex databaseMutex;  // guards `database` and `handlers` being opened or closed
+  std::unique_ptr<GmDatabase> database;
+  std::unique_ptr<GmHandlers> handlers;
+
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+  std::atomic<bool> listening{false};
+  int port = 0;
+  std::string host;
+
+  // Requests held by a fault wait here; Stop wakes them.
+  std::mutex holdMutex;
+  std::condition_variable holdWake;
+  bool stopping = false;
+
+  void Route(httplib::Server& http);
+  void Serve(const std::string& endpoint, const httplib::Request& request,
+             httplib::Response& response);
+  // Whether the request is still to be handled after the fault.
+  bool ApplyFault(const GmFault& fault, const httplib::Request& request,
+                  httplib::Response& response);
+  // Waits until `until` (forever when unset) while the client stays; whether it stayed.
+  bool Hold(const GmClientSocket& socket, std::optional<Clock::time_point> until);
+  void DropWithoutAnswer(const GmClientSocket& socket, httplib::Response& response);
+  void Admin(httplib::Server& http);
+
+  bool OpenStore();
+  void CloseStore();
+  // Serves on a background thread; whether it is accepting connections.
+  bool Listen(std::unique_ptr<httplib::Server> http);
+};
+
+bool GmService::Impl::OpenStore() {
+  std::string error;
+  if (!GmServiceConfig::Validate(config.games, error)) {
+    std::cerr << "gm-service: bad config: " << error << "\n";
+    return false;
+  }
+  std::lock_guard lock(databaseMutex);
+  database = GmDatabase::Open(databasePath, error);
+  if (!database) {
+    std::cerr << "gm-service: " << error << "\n";
+    return false;
+  }
+  handlers = std::make_unique<GmHandlers>(config, *database);
+  return true;
+}
+
+void GmService::Impl::CloseStore() {
+  std::lock_guard lock(databaseMutex);
+  handlers.reset();
+  database.reset();
+}
+
+bool GmService::Impl::Listen(std::unique_ptr<httplib::Server> http) {
+  {
+    std::lock_guard lock(holdMutex);
+    stopping = false;
+  }
+  listening = true;
+  server = std::move(http);
+  thread = std::thread([this] {
+    server->listen_after_bind();
+    listening = false;
+  });
+  const auto deadline = Clock::now() + StartTimeout;
+  while (!server->is_running() && listening && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return server->is_running();
+}
+
+void GmService::Impl::Route(httplib::Server& http) {
+  for (std::string_view path : GmEndpoints::All) {
+    const std::string endpoint(path);
+    http.Post(std::string(GmEndpoints::Prefix) + endpoint,
+              [this, endpoint](const httplib::Request& request, httplib::Response& response) {
+                Serve(endpoint, request, response);
+              });
+  }
+  Admin(http);
+}
+
+void GmService::Impl::Serve(const std::string& endpoint, const httplib::Request& request,
+                            httplib::Response& response) {
+  std::unique_lock lock(databaseMutex);
+  GmDatabase* db = database.get();
+  GmHandlers* handle = handlers.get();
+  lock.unlock();  // both live until the server has stopped, which waits for this thread
+  db->CountRequest(endpoint);
+  if (const auto fault = faults.Decide(endpoint); fault && !ApplyFault(*fault, request, response))
+    return;
+  const GmAnswer answer = handle->Handle(endpoint, FormOf(request));
+  Reply(response, answer.status, answer.body);
+}
+
+bool GmService::Impl::ApplyFault(const GmFault& fault, const httplib::Request& request,
+                                 httplib::Response& response) {
+  const auto socket = [&] {
+    return GmClientSocket::Find(request.local_port, request.remote_addr, request.remote_port);
+  };
+  if (fault.mode == "refuse") {
+    DropWithoutAnswer(socket(), response);
+  } else if (fault.mode == "delay") {
+    const GmClientSocket client = socket();
+    if (Hold(client, Clock::now() + std::chrono::milliseconds(fault.delayMs)))
+      return true;
+    DropWithoutAnswer(client, response);
+  } else if (fault.mode == "timeout") {
+    const GmClientSocket client = socket();
+    Hold(client, std::nullopt);
+    DropWithoutAnswer(client, response);
+  } else if (fault.mode == "error500") {
+    response.status = 500;
+    response.set_content("Internal Server Error", "text/plain");
+  } else if (fault.mode == "garbage") {
+    response.status = 200;
+    response.set_content("<html><body>502 Bad Gateway</body></html>", "text/html");
+  } else if (fault.mode == "code") {
+    Reply(response, 200, {{"ServerReturnCode", fault.serverReturnCode}});
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool GmService::Impl::Hold(const GmClientSocket& socket, std::optional<Clock::time_point> until) {
+  std::unique_lock lock(holdMutex);
+  while (!stopping) {
+    const auto now = Clock::now();
+    if (until && now >= *until)
+      return !socket.found() || socket.PeerConnected();
+    if (socket.found() && !socket.PeerConnected())
+      return false;
+    auto wake = now + PeerCheckInterval;
+    if (until && *until < wake)
+      wake = *until;
+    holdWake.wait_until(lock, wake);
+  }
+  return false;
+}
+
+void GmService::Impl::DropWithoutAnswer(const GmClientSocket& socket, httplib::Response& response) {
+  if (socket.found()) {
+    socket.Close();
+    return;
+  }
+  // Without the socket, break the answer off after its headers: still a transport error.
+  response.set_content_provider(1, "application/json",
+                                [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+void GmService::Impl::Admin(httplib::Server& http) {
+  http.Get("/admin/state", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!IsLoopback(request.remote_addr))
+      return Reply(response, 403, {{"error", "the admin endpoints answer loopback only"}});
+    std::lock_guard lock(databaseMutex);
+    Reply(response, 200, database->State());
+  });
+  http.Post("/admin/fault", [this](const httplib::Request& request, httplib::Response& response) {
+    if (!IsLoopback(request.remote_addr))
+      return Reply(response, 403, {{"error", "the admin endpoints answer loopback only"}});
+    const nlohmann::json json = nlohmann::json::parse(request.body, nullptr, false);
+    GmFault fault;
+    std::string error = "fault must be a JSON object";
+    if (json.is_discarded() || !GmFault::FromJson(json, fault, error))
+      return Reply(response, 400, {{"error", error}});
+    faults.Set(std::move(fault));
+    Reply(response, 200, {{"ok", true}});
+  });
+}
+
+GmService::GmService(GmServiceConfig config, std::string databasePath)
+    : _impl(std::make_unique<Impl>()) {
+  _impl->config = std::move(config);
+  _impl->databasePath = std::move(databasePath);
+}
+
+GmService::~GmService() {
+  Stop();
+}
+
+bool GmService::Start(int port, const std::string& host) {
+  Impl& impl = *_impl;
+  if (impl.server)
+    return false;
+  if (!impl.OpenStore())
+    return false;
+  auto server = std::make_unique<httplib::Server>();
+  server->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
+  server->set_payload_max_length(MaxBodyBytes);
+  impl.Route(*server);
+  const int bound = port == 0                          ? server->bind_to_any_port(host)
+                    : server->bind_to_port(host, port) ? port
+                                                       : -1;
+  if (bound <= 0) {
+    std::cerr << "gm-service: cannot listen on " << host << ":" << port << "\n";
+    impl.CloseStore();
+    return false;
+  }
+  impl.port = bound;
+  impl.host = host;
+  if (!impl.Listen(std::move(server))) {
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void GmService::Stop() {
+  Impl& impl = *_impl;
+  if (!impl.server)
+    return;
+  {
+    std::lock_guard lock(impl.holdMutex);
+    impl.stopping = true;
+  }
+  impl.holdWake.notify_all();
+  impl.server->stop();
+  // Idle keep-alive connections would hold their threads until the keep-alive time-out.
+  for (const GmClientSocket& socket : GmClientSocket::Accepted(impl.port))
+    socket.Close();
+  if (impl.thread.joinable())
+    impl.thread.join();
+  impl.server.reset();
+  impl.listening = false;
+  impl.CloseStore();
+}
+
+bool GmService::running() const {
+  return _impl->server != nullptr && _impl->listening;
+}
+
+int GmService::port() const {
+  return _impl->port;
+}
+
+std::string GmService::BaseUrl() const {
+  std::string host = _impl->host;
+  if (host == "0.0.0.0" || host.empty())
+    host = "127.0.0.1";  // reachable from this machine whatever the interface
+  else if (host == "::")
+    host = "::1";
+  if (host.find(':') != std::string::npos)
+    host = "[" + host + "]";
+  return "http://" + host + ":" + std::to_string(_impl->port) + std::string(GmEndpoints::Prefix);
+}
+
+void GmService::SetFault(GmFault fault) {
+  _impl->faults.Set(std::move(fault));
+}
+
+void GmService::ClearFault() {
+  _impl->faults.Clear();
+}
+
+nlohmann::json GmService::State() const {
+  std::lock_guard lock(_impl->databaseMutex);
+  if (_impl->database)
+    return _impl->database->State();
+  std::string error;
+  const auto database = GmDatabase::Open(_impl->databasePath, error);
+  if (!database) {
+    std::cerr << "gm-service: " << error << "\n";
+    return nlohmann::json::object();
+  }
+  return database->State();
+}
+
+}  // namespace tools
