@@ -1,0 +1,91 @@
+#pragma once
+// KesGmFpsSampler: measures the frame rate over a number of samples taken at a fixed rate of
+// real time, and averages it without outliers.
+//
+// Rules:
+// - TakeSample(count, rate, callback): clears the samples and starts an unkeyed routine that
+//   waits 1 / rate s of real time, then adds 1 / (this frame's real duration), until `count`
+//   samples exist; the callback gets the average of SkipOutliers(samples, 1). A new TakeSample
+//   abandons a measurement still running (its callback never runs), and so does destroying the
+//   sampler. A count below 1 averages nothing: the callback gets 0.
+// - StandardDeviation: population deviation (divide by the count); 0 for an empty sequence.
+// - SkipOutliers: lazily, the elements within k x sigma of the mean (bound inclusive), in input
+//   order; with k = 1 at least one element remains.
+// Main thread only.
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ranges>
+#include <vector>
+
+#include "engine/routines/Routine.h"
+#include "framework/runtime/KesLog.h"
+
+namespace framework {
+
+class KesGmFpsSampler {
+ public:
+  using Callback = std::function<void(float average)>;
+
+  KesGmFpsSampler() = default;
+  KesGmFpsSampler(const KesGmFpsSampler&) = delete;
+  KesGmFpsSampler& operator=(const KesGmFpsSampler&) = delete;
+
+  void TakeSample(int sampleCount, int sampleRate, Callback callback);
+  bool IsSampling() const { return _isSampling; }
+  const std::vector<float>& Snapshots() const { return _snapshots; }
+
+  template <class Sequence, class Selector>
+  static double StandardDeviation(const Sequence& sequence, Selector selector) {
+    double sum = 0;
+    size_t count = 0;
+    for (const auto& element : sequence) {
+      sum += double(selector(element));
+      ++count;
+    }
+    if (count == 0)
+      return 0;
+    const double mean = sum / double(count);
+    double squares = 0;
+    for (const auto& element : sequence) {
+      const double d = double(selector(element)) - mean;
+      squares += d * d;
+    }
+    return std::sqrt(squares / double(count));
+  }
+
+  // A lazy view over `sequence` (which must outlive it); mean and sigma are taken at the call.
+  template <class Sequence, class Selector>
+  static auto SkipOutliers(const Sequence& sequence, double k, Selector selector) {
+    double sum = 0;
+    size_t count = 0;
+    for (const auto& element : sequence) {
+      sum += double(selector(element));
+      ++count;
+    }
+    const double mean = count == 0 ? 0 : sum / double(count);
+    const double bound = k * StandardDeviation(sequence, selector);
+    return std::views::all(sequence) |
+           std::views::filter([mean, bound, selector](const auto& element) {
+             return std::abs(double(selector(element)) - mean) <= bound;
+           });
+  }
+  // A view over a temporary would dangle.
+  template <class Sequence, class Selector>
+  static auto SkipOutliers(const Sequence&& sequence, double k, Selector selector) = delete;
+
+  static float Average(const std::vector<float>& values);
+
+ private:
+  static engine::Routine SampleRoutine(std::weak_ptr<int> alive, KesGmFpsSampler* sampler,
+                                       int generation, int sampleCount, int sampleRate,
+                                       Callback callback);
+
+  std::vector<float> _snapshots;
+  bool _isSampling = false;
+  int _generation = 0;
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  KesLog Log{"KesGmFpsSampler", DebugLevels::Info};
+};
+
+}  // namespace framework

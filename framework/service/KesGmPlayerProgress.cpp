@@ -1,0 +1,416 @@
+#include "framework/service/KesGmPlayerProgress.h"
+
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "engine/json/JsonUtility.h"
+#include "engine/net/WWWForm.h"
+#include "engine/net/WebRequest.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "framework/runtime/CoroutineController.h"
+#include "framework/service/KesGm.h"
+#include "framework/service/KesGmControllerBase.h"
+#include "framework/service/KesGmHelper.h"
+
+namespace framework {
+
+namespace {
+
+constexpr const char* LevelTooLowMessage = "Level can NOT be lower than 1!";
+constexpr const char* WrongStatusMessage =
+    "Stop progress could not be initiated. Please send one of the following options as status "
+    "parameter:\n- 0: Player failed the level.\n- 1: Player succeeded the level.\n- 2: Player "
+    "failed the level, but still increase the player's level in GM.";
+constexpr const char* EndpointPath = "/updatePlayerProgress";
+constexpr int RequestTimeoutSeconds = 30;
+
+// The service's "keep it and retry" answer.
+bool IsRetryCode(const engine::Json& result) {
+  if (!result.is_object() || !result.contains("ServerReturnCode"))
+    return false;
+  const std::string text = KesGmHelper::ValueText(result["ServerReturnCode"]);
+  int code = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  return error == std::errc() && end == text.data() + text.size() && code == -1;
+}
+
+// {"ProgressList":[...]} without the member name and the outer braces: the bare array.
+std::string BareProgressArray(const std::string& collectionJson) {
+  std::string text = collectionJson;
+  const std::string member = "\"ProgressList\":";
+  if (const size_t at = text.find(member); at != std::string::npos)
+    text.erase(at, member.size());
+  if (!text.empty() && text.front() == '{')
+    text.erase(0, 1);
+  if (!text.empty() && text.back() == '}')
+    text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+KesGmPlayerProgress::KesGmPlayerProgress(bool persistentProgressEnabled)
+    : _isPersistent(persistentProgressEnabled) {
+  std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
+  KesGm::DoAfterInitialized([alive](const engine::Json&, const KesGmGameSettings& settings) {
+    if (const auto self = alive.lock())
+      (*self)->_isTrackProgressActive = settings.TrackProgress();
+  });
+  _pauseStateChanged = KesGmControllerBase::PauseStateChanged.Add(
+      [this](bool paused) { OnPauseStateChanged(paused); });
+  _focusStateChanged = KesGmControllerBase::FocusStateChanged.Add(
+      [this](bool focused) { OnFocusStateChanged(focused); });
+
+  if (!IsGameStartTracked())
+    StartStep(GameStartStepName);
+  if (engine::PlayerPrefs::HasKey(PlayerProgressKey) &&
+      ReadDictionary(PlayerProgressKey, _finalizedPlayerProgressDictionary))
+    SendProgress();
+  if (_isPersistent && engine::PlayerPrefs::HasKey(NonFinalizedPlayerProgressKey)) {
+    ProgressDictionary stored;
+    if (ReadDictionary(NonFinalizedPlayerProgressKey, stored)) {
+      // The game start runs from construction until the first level starts, across restarts.
+      PlayerProgress gameStart;
+      const bool gameStartRunning =
+          _nonFinalizedProgressDictionary.TryGetValue(GameStartStepName, gameStart);
+      _nonFinalizedProgressDictionary = std::move(stored);
+      if (gameStartRunning) {
+        if (_nonFinalizedProgressDictionary.ContainsKey(GameStartStepName))
+          _nonFinalizedProgressDictionary.At(GameStartStepName).Resume();
+        else
+          _nonFinalizedProgressDictionary.Set(GameStartStepName, gameStart);
+      }
+    }
+  }
+}
+
+KesGmPlayerProgress::~KesGmPlayerProgress() {
+  // Routines keep `this`: ours must not be stepped again.
+  if (_sending && CoroutineController::IsCoroutineRunning(SendCoroutineKey))
+    CoroutineController::StopCoroutine(std::string(SendCoroutineKey));
+  if (_retryPending && CoroutineController::IsCoroutineRunning(RetryCoroutineKey))
+    CoroutineController::StopCoroutine(std::string(RetryCoroutineKey));
+}
+
+std::string KesGmPlayerProgress::ProgressField(const PlayerProgressCollection& collection) {
+  return BareProgressArray(engine::JsonUtility::ToJson(collection));
+}
+
+std::string KesGmPlayerProgress::StepName(int level) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", level);
+  return std::string("L") + digits;
+}
+
+bool KesGmPlayerProgress::IsGameStartTracked() {
+  return engine::PlayerPrefs::GetInt(GameStartKey, 0) == 1;
+}
+
+int KesGmPlayerProgress::StoredLevel() {
+  return engine::PlayerPrefs::GetInt(ProgressLevel, 1);
+}
+
+bool KesGmPlayerProgress::ReadDictionary(const char* key, ProgressDictionary& dictionary) {
+  return engine::JsonUtility::FromJsonOverwrite(engine::PlayerPrefs::GetString(key), dictionary);
+}
+
+bool KesGmPlayerProgress::CheckLevel(int level) const {
+  if (level > 0)
+    return true;
+  Log.Error(LevelTooLowMessage);
+  return false;
+}
+
+// ---- Starting, pausing, stopping -------------------------------------------------------------
+
+void KesGmPlayerProgress::StartProgress() {
+  StartProgress(StoredLevel());
+}
+
+void KesGmPlayerProgress::StartProgress(int level) {
+  if (!CheckLevel(level))
+    return;
+  if (!IsGameStartTracked()) {
+    engine::PlayerPrefs::SetInt(GameStartKey, 1);
+    FinishStep(GameStartStepName, 1);
+  }
+  StartStep(StepName(level));
+}
+
+void KesGmPlayerProgress::StartStep(const std::string& name) {
+  PlayerProgress step(name);
+  Log.Debug("Progress Started: " + name);
+  if (!_nonFinalizedProgressDictionary.ContainsKey(name)) {
+    _nonFinalizedProgressDictionary.Add(name, std::move(step));
+    return;
+  }
+  if (_isPersistent)
+    _nonFinalizedProgressDictionary.At(name).Resume();
+  else
+    Log.Error("Same progress with key: " + name + "is ALREADY being tracked!");
+}
+
+PlayerProgress* KesGmPlayerProgress::GetNonFinalizedProgress(const std::string& name,
+                                                             const char* caller) {
+  if (_nonFinalizedProgressDictionary.ContainsKey(name))
+    return &_nonFinalizedProgressDictionary.At(name);
+  const std::string message = "Player progress with key " + name + " does NOT exist!";
+  Log.Error(message, "GetNonFinalizedProgress");
+  Log.Error(message, caller);
+  return nullptr;
+}
+
+void KesGmPlayerProgress::PauseProgress() {
+  PauseProgress(StoredLevel());
+}
+
+void KesGmPlayerProgress::PauseProgress(int level) {
+  if (!CheckLevel(level))
+    return;
+  if (PlayerProgress* step = GetNonFinalizedProgress(StepName(level), "PauseProgress"))
+    step->Pause();
+}
+
+void KesGmPlayerProgress::ResumeProgress() {
+  ResumeProgress(StoredLevel());
+}
+
+void KesGmPlayerProgress::ResumeProgress(int level) {
+  if (!CheckLevel(level))
+    return;
+  if (PlayerProgress* step = GetNonFinalizedProgress(StepName(level), "ResumeProgress"))
+    step->Resume();
+}
+
+void KesGmPlayerProgress::StopProgress(int status) {
+  StopProgress(StoredLevel(), status);
+}
+
+void KesGmPlayerProgress::StopProgress(int level, int status) {
+  if (status < 0 || status > 2) {
+    Log.Error(WrongStatusMessage);
+    return;
+  }
+  if (!CheckLevel(level))
+    return;
+  FinishStep(StepName(level), status);
+}
+
+void KesGmPlayerProgress::FinishStep(const std::string& name, int status) {
+  PlayerProgress* running = GetNonFinalizedProgress(name, "StopProgress");
+  if (!running)
+    return;
+  Log.Debug("Progress Stopped.Name:" + name + " Status:" + std::to_string(status));
+  PlayerProgress step = *running;
+  step.Finalize(status == 1 ? 1 : 0);
+  _nonFinalizedProgressDictionary.Remove(name);
+  // A stale stored copy would come back after a restart and add its time to a later attempt.
+  if (_isPersistent)
+    SaveNonFinalized();
+  HandToDelivery(std::move(step));
+  if ((status == 1 || status == 2) && name.find('L') != std::string::npos)
+    engine::PlayerPrefs::SetInt(ProgressLevel, StoredLevel() + 1);
+}
+
+// ---- Delivery ---------------------------------------------------------------------------------
+
+void KesGmPlayerProgress::HandToDelivery(PlayerProgress step) {
+  if (CoroutineController::IsCoroutineRunning(SendCoroutineKey)) {
+    _waitingToBeSentProgressList.push_back(std::move(step));
+    SaveFinalized();
+    return;
+  }
+  Merge(step);
+  SaveFinalized();
+  SendProgress();
+}
+
+void KesGmPlayerProgress::Merge(const PlayerProgress& step) {
+  const std::string key = step.Key();
+  if (!_finalizedPlayerProgressDictionary.ContainsKey(key)) {
+    _finalizedPlayerProgressDictionary.Add(key, step);
+    return;
+  }
+  PlayerProgress& existing = _finalizedPlayerProgressDictionary.At(key);
+  existing.stepCount += step.stepCount;
+  existing.stepDuration += step.stepDuration;
+}
+
+void KesGmPlayerProgress::SendProgress() {
+  _playerProgressCollection.ProgressList = _finalizedPlayerProgressDictionary.Values();
+  if (_playerProgressCollection.ProgressList.empty()) {
+    Log.Error("PlayerProgressCollection is EMPTY", "SendProgress");
+    return;
+  }
+  // A running delivery already carries every finalized step; later ones wait for it.
+  if (CoroutineController::IsCoroutineRunning(SendCoroutineKey))
+    return;
+  std::string progress = ProgressField(_playerProgressCollection);
+  // This delivery carries what the pending retry would have sent.
+  if (_retryPending && CoroutineController::IsCoroutineRunning(RetryCoroutineKey))
+    CoroutineController::StopCoroutine(std::string(RetryCoroutineKey));
+  _retryPending = false;
+  _sending = true;
+  CoroutineController::StartCoroutine(SendProgressRoutine(std::move(progress)), SendCoroutineKey,
+                                      false);
+}
+
+engine::Routine KesGmPlayerProgress::SendProgressRoutine(std::string progressJson) {
+  if (!KesGm::IsInitialized()) {
+    Log.Error("KesGm is NOT Initialized yet!");
+    SendAfterInitialized();
+    SaveFinalized();
+    _sending = false;
+    co_return;
+  }
+  if (!_isTrackProgressActive) {
+    Log.Error("Player Progress is disabled in GM. Please enable it.");
+    _waitingToBeSentProgressList.clear();
+    _finalizedPlayerProgressDictionary.Clear();
+    _nonFinalizedProgressDictionary.Clear();
+    DeleteStoredProgress();
+    _sending = false;
+    co_return;
+  }
+
+  engine::WWWForm form = KesGm::CreateRequest();
+  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
+  form.AddField("progress", std::move(progressJson));
+  const std::unique_ptr<engine::WebRequest> request =
+      KesGm::Post(EndpointPath, form, RequestTimeoutSeconds, false);
+  Log.Debug("Sending UpdatePlayerProgress request");
+  co_yield request->UntilDone();
+
+  engine::Json result;
+  (void)KesGmHelper::GetServerResult(request->text(), result);
+  const std::string rejected =
+      "UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(request->responseCode()) +
+      " errorCode: " + request->text();
+  const bool delivered = result.is_object() && !IsRetryCode(result);
+  if (!delivered) {
+    Log.Error(rejected);
+    ScheduleRetry();
+  } else {
+    if (request->responseCode() != 200)
+      Log.Error(rejected);
+    _finalizedPlayerProgressDictionary.Clear();
+    DeleteStoredProgress();
+  }
+
+  for (const PlayerProgress& step : _waitingToBeSentProgressList) {
+    Log.Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
+    Merge(step);
+  }
+  _waitingToBeSentProgressList.clear();
+  SaveFinalized();
+  _sending = false;
+
+  if (delivered && _finalizedPlayerProgressDictionary.Count() > 0) {
+    std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
+    CoroutineController::DoAfterFixedUpdate(
+        [alive] {
+          if (const auto self = alive.lock())
+            (*self)->SendProgress();
+        },
+        std::nullopt, true);
+  }
+}
+
+void KesGmPlayerProgress::ScheduleRetry() {
+  _retryPending = true;
+  std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
+  CoroutineController::DoAfterGivenTime(
+      RetryInterval,
+      [alive] {
+        if (const auto self = alive.lock()) {
+          (*self)->_retryPending = false;
+          (*self)->SendProgress();
+        }
+      },
+      std::string(RetryCoroutineKey), true, true);
+}
+
+void KesGmPlayerProgress::SendAfterInitialized() {
+  // One registration is enough: the delivery takes everything finalized by then.
+  if (_sendAfterInitializedPending)
+    return;
+  _sendAfterInitializedPending = true;
+  std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
+  KesGm::DoAfterInitialized([alive] {
+    if (const auto self = alive.lock()) {
+      (*self)->_sendAfterInitializedPending = false;
+      (*self)->SendProgress();
+    }
+  });
+}
+
+// ---- Background -------------------------------------------------------------------------------
+
+void KesGmPlayerProgress::OnPauseStateChanged(bool paused) {
+  if (paused)
+    PauseAll();
+  else
+    ResumeAll();
+}
+
+void KesGmPlayerProgress::OnFocusStateChanged(bool focused) {
+  if (focused)
+    ResumeAll();
+  else
+    PauseAll();
+}
+
+void KesGmPlayerProgress::PauseAll() {
+  if (_isPersistent) {
+    std::vector<std::string> names = _nonFinalizedProgressDictionary.Keys();
+    for (const std::string& name : names)
+      _nonFinalizedProgressDictionary.At(name).SaveDuration();
+    SaveNonFinalized();
+  }
+  for (const std::string& name : _nonFinalizedProgressDictionary.Keys())
+    _nonFinalizedProgressDictionary.At(name).Pause();
+}
+
+void KesGmPlayerProgress::ResumeAll() {
+  for (const std::string& name : _nonFinalizedProgressDictionary.Keys())
+    _nonFinalizedProgressDictionary.At(name).Resume();
+}
+
+// ---- Store ------------------------------------------------------------------------------------
+
+void KesGmPlayerProgress::SaveFinalized() {
+  // Steps waiting for the delivery in flight are stored too, so that a restart loses nothing.
+  ProgressDictionary undelivered = _finalizedPlayerProgressDictionary;
+  for (const PlayerProgress& step : _waitingToBeSentProgressList) {
+    const std::string key = step.Key();
+    if (!undelivered.ContainsKey(key)) {
+      undelivered.Add(key, step);
+      continue;
+    }
+    PlayerProgress& existing = undelivered.At(key);
+    existing.stepCount += step.stepCount;
+    existing.stepDuration += step.stepDuration;
+  }
+  if (undelivered.Count() == 0)
+    engine::PlayerPrefs::DeleteKey(PlayerProgressKey);
+  else
+    engine::PlayerPrefs::SetString(PlayerProgressKey, engine::JsonUtility::ToJson(undelivered));
+}
+
+void KesGmPlayerProgress::SaveNonFinalized() {
+  if (_nonFinalizedProgressDictionary.Count() == 0)
+    engine::PlayerPrefs::DeleteKey(NonFinalizedPlayerProgressKey);
+  else
+    engine::PlayerPrefs::SetString(NonFinalizedPlayerProgressKey,
+                                   engine::JsonUtility::ToJson(_nonFinalizedProgressDictionary));
+}
+
+void KesGmPlayerProgress::DeleteStoredProgress() {
+  engine::PlayerPrefs::DeleteKey(PlayerProgressKey);
+  // The running steps are still running: their stored copy stays current rather than gone.
+  if (_isPersistent)
+    SaveNonFinalized();
+}
+
+}  // namespace framework

@@ -1,0 +1,450 @@
+#include "framework/service/KesGmSessionReporting.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/net/WebRequest.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "framework/runtime/CoroutineController.h"
+#include "framework/runtime/CoroutineWorker.h"
+#include "framework/service/KesGm.h"
+#include "framework/service/KesGmControllerBase.h"
+#include "framework/tracking/KesGmIDFAController.h"
+
+namespace framework {
+
+namespace {
+
+constexpr const char* NotInitialized = "Kestrel GM is NOT initialized yet!";
+constexpr const char* DurationTooLow = "Duration can NOT be lower than 1!";
+
+std::string InvariantNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// C#'s (int) cast of a double, kept inside the int range.
+int32_t TruncateToInt(double value) {
+  if (std::isnan(value))
+    return 0;
+  const double truncated = std::trunc(value);
+  if (truncated >= double(INT32_MAX))
+    return INT32_MAX;
+  if (truncated <= double(INT32_MIN))
+    return INT32_MIN;
+  return static_cast<int32_t>(truncated);
+}
+
+int32_t RoundedSeconds(double seconds) {
+  // Halves to even, as the default rounding mode does.
+  return static_cast<int32_t>(std::nearbyint(seconds));
+}
+
+std::vector<std::string> SplitKeys(const std::string& text) {
+  std::vector<std::string> keys;
+  if (text.empty())
+    return keys;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    keys.push_back(
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos)
+      return keys;
+    start = comma + 1;
+  }
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+  std::string text;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0)
+      text += ',';
+    text += keys[i];
+  }
+  return text;
+}
+
+bool IsAlive(const std::weak_ptr<bool>& alive) {
+  const std::shared_ptr<bool> locked = alive.lock();
+  return locked && *locked;
+}
+
+// `stored` without one occurrence of each acknowledged key: keys accepted while the
+// acknowledgement was in flight stay for the next one.
+std::string WithoutKeys(const std::string& stored, const std::string& acknowledged) {
+  std::vector<std::string> remaining = SplitKeys(stored);
+  for (const std::string& key : SplitKeys(acknowledged)) {
+    for (auto it = remaining.begin(); it != remaining.end(); ++it) {
+      if (*it == key) {
+        remaining.erase(it);
+        break;
+      }
+    }
+  }
+  return JoinKeys(remaining);
+}
+
+void StartUnkeyed(engine::Routine routine) {
+  (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
+}
+
+std::string FailureText(const std::string& head, const engine::WebRequest& request) {
+  return head + "\nresponseCode: " + std::to_string(request.responseCode()) +
+         "\nerror: " + request.error() + "\ntext: " + request.text();
+}
+
+}  // namespace
+
+KesGmSessionReporting::KesGmSessionReporting() {
+  std::weak_ptr<bool> alive = _alive;
+  _nativeUiInitiated = KesGmIDFAController::IDFANativeUiAuthorizationInitiated.Add(
+      [this](bool atStart, bool, int) { OnNativeUiAuthorizationInitiated(atStart); });
+  _authorizationStatusChanged = KesGmIDFAController::AuthorizationStatusChanged.Add(
+      [this](IDFAAuthorizationStatus) { OnAuthorizationStatusChanged(); });
+  KesGmControllerBase::DoAfterInitialized([this, alive] {
+    if (IsAlive(alive))
+      OnHostInitialized();
+  });
+  KesGm::DoAfterInitialized(std::function<void()>([this, alive] {
+    if (IsAlive(alive))
+      OnClientInitialized();
+  }));
+}
+
+KesGmSessionReporting::~KesGmSessionReporting() {
+  *_alive = false;
+  // Without an engine the routines died with their worker (and at exit the registry may be gone).
+  if (!engine::Engine::currentOrNull())
+    return;
+  StopSendSessionDataInInterval();
+  // Retries of a reporter that is gone would be refused under their keys for the next one.
+  for (const char* key : {RetrySessionDataKey, RetrySessionSuccessKey})
+    if (CoroutineController::Coroutines().count(key))
+      CoroutineController::StopCoroutine(std::string(key));
+}
+
+// ---- Persisted values ----
+
+std::string KesGmSessionReporting::RawImpressionData() {
+  return engine::PlayerPrefs::GetString(RawImpressionDataKey, EmptyJson);
+}
+void KesGmSessionReporting::SetRawImpressionData(const std::string& value) {
+  engine::PlayerPrefs::SetString(RawImpressionDataKey, value);
+}
+std::string KesGmSessionReporting::SentSessionData() {
+  return engine::PlayerPrefs::GetString(SentSessionDataKey, EmptyJson);
+}
+void KesGmSessionReporting::SetSentSessionData(const std::string& value) {
+  engine::PlayerPrefs::SetString(SentSessionDataKey, value);
+}
+std::string KesGmSessionReporting::UpdatedSessionDataKeyString() {
+  return engine::PlayerPrefs::GetString(UpdatedSessionDataKeysKey, "");
+}
+void KesGmSessionReporting::SetUpdatedSessionDataKeyString(const std::string& value) {
+  engine::PlayerPrefs::SetString(UpdatedSessionDataKeysKey, value);
+}
+int32_t KesGmSessionReporting::Duration() {
+  return engine::PlayerPrefs::GetInt(DurationKey, 0);
+}
+void KesGmSessionReporting::SetDuration(int32_t value) {
+  engine::PlayerPrefs::SetInt(DurationKey, value);
+}
+
+// ---- Start-up and timer ----
+
+void KesGmSessionReporting::OnNativeUiAuthorizationInitiated(bool atStart) {
+  if (atStart)
+    _stopwatch.Stop();
+}
+
+void KesGmSessionReporting::OnAuthorizationStatusChanged() {
+  if (!_stopwatch.IsRunning())
+    _stopwatch.Restart();
+}
+
+void KesGmSessionReporting::OnHostInitialized() {
+  _pauseStateChanged = KesGmControllerBase::PauseStateChanged.Add(
+      [this](bool paused) { HandleTimerAndReportSession(paused); });
+  _focusStateChanged = KesGmControllerBase::FocusStateChanged.Add(
+      [this](bool focused) { HandleTimerAndReportSession(!focused); });
+  _stopwatch.Start();
+}
+
+void KesGmSessionReporting::OnClientInitialized() {
+  if (KesGm::GameSettings().LegacyMarketingEnabled())
+    return;
+  ReportSession(0, false);
+  StartSendSessionDataInInterval();
+}
+
+void KesGmSessionReporting::HandleTimerAndReportSession(bool shouldStop) {
+  if (shouldStop) {
+    if (_stopwatch.IsRunning()) {
+      _stopwatch.Stop();
+      ReportSession(RoundedSeconds(_stopwatch.ElapsedSeconds()), true);
+    }
+  } else if (!_stopwatch.IsRunning()) {
+    _stopwatch.Restart();
+  }
+}
+
+bool KesGmSessionReporting::IsIntervalRoutineRunning() const {
+  return CoroutineController::IsCoroutineRunning(std::string(IntervalRoutineKey));
+}
+
+void KesGmSessionReporting::StartSendSessionDataInInterval() {
+  CoroutineController::StartCoroutine(SendSessionDataInInterval(), IntervalRoutineKey, true);
+}
+
+void KesGmSessionReporting::StopSendSessionDataInInterval() {
+  if (CoroutineController::Coroutines().count(IntervalRoutineKey))
+    CoroutineController::StopCoroutine(std::string(IntervalRoutineKey));
+}
+
+engine::Routine KesGmSessionReporting::SendSessionDataInInterval() {
+  const std::shared_ptr<bool> alive = _alive;
+  while (true) {
+    co_yield engine::WaitForSeconds(float(_sendSessionDataInterval));
+    if (!*alive)
+      co_return;
+    _log.Debug("Interval arrived. Send Session Data!");
+    // A stopped stopwatch already reported its time when it stopped (background).
+    if (!_stopwatch.IsRunning())
+      continue;
+    _stopwatch.Stop();
+    ReportSession(RoundedSeconds(_stopwatch.ElapsedSeconds()), true);
+    _stopwatch.Restart();
+  }
+}
+
+// ---- Reports ----
+
+void KesGmSessionReporting::ReportSession(int duration, bool updateDuration) {
+  if (updateDuration)
+    SetDuration(Duration() + duration);
+  if (!KesGm::IsInitialized())
+    return;
+  if (KesGm::GameSettings().LegacyMarketingEnabled()) {
+    ReportSessionForLegacyMarketing();
+    return;
+  }
+  if (_isSessionDataUpdateInProgress) {
+    _log.Error("Task Is Already Running!", "ReportSession");
+    return;
+  }
+  _isSessionDataUpdateInProgress = true;
+  StartUnkeyed(ReportSessionForNewMarketing(updateDuration));
+}
+
+void KesGmSessionReporting::ClearBankedImpressions() {
+  _impressionDataCollection.Clear();
+  SetRawImpressionData(EmptyJson);
+  SetDuration(0);
+}
+
+void KesGmSessionReporting::ReportSessionForLegacyMarketing() {
+  if (!KesGm::IsInitialized()) {
+    _log.Error(NotInitialized, "ReportSessionForLegacyMarketing");
+    return;
+  }
+  const int32_t duration = Duration();
+  if (duration <= 0) {
+    _log.Error(DurationTooLow, "ReportSessionForLegacyMarketing");
+    return;
+  }
+  engine::WWWForm form = KesGm::CreateRequest();
+  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
+  form.AddField("duration", std::to_string(duration));
+  form.AddField("rewardedWatched", std::to_string(_rewardedCountInCurrentSession));
+  form.AddField("interstitialWatched", std::to_string(_interstitialCountInCurrentSession));
+  form.AddField("bannerWatched", std::to_string(_bannerCountInCurrentSession));
+  form.AddField("estBannerRevenue", std::to_string(TruncateToInt(_estimatedBannerRevenue)));
+  form.AddField("estInterstitialRevenue",
+                std::to_string(TruncateToInt(_estimatedInterstitialRevenue)));
+  form.AddField("estRewardedRevenue", std::to_string(TruncateToInt(_estimatedRewardedRevenue)));
+  StartUnkeyed(SendLegacySession(std::move(form)));
+
+  _rewardedCountInCurrentSession = 0;
+  _interstitialCountInCurrentSession = 0;
+  _bannerCountInCurrentSession = 0;
+  _estimatedBannerRevenue = 0;
+  _estimatedInterstitialRevenue = 0;
+  _estimatedRewardedRevenue = 0;
+  ClearBankedImpressions();
+}
+
+engine::Routine KesGmSessionReporting::SendLegacySession(engine::WWWForm form) {
+  // The answer is not examined; the request only has to live until it is done.
+  const std::unique_ptr<engine::WebRequest> request = KesGm::Post("/updateSession", form, 0, false);
+  co_yield request->UntilDone();
+}
+
+engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateDuration) {
+  const std::shared_ptr<bool> alive = _alive;
+  if (!KesGm::IsInitialized()) {
+    _log.Error(NotInitialized, "ReportSessionForNewMarketing");
+    _isSessionDataUpdateInProgress = false;
+    co_return;
+  }
+  const int32_t duration = Duration();
+  if (updateDuration && duration <= 0) {
+    _log.Error(DurationTooLow, "ReportSessionForNewMarketing");
+    _isSessionDataUpdateInProgress = false;
+    co_return;
+  }
+  SentSessionDataContainer container = SentSessionDataContainer::FromJsonText(SentSessionData());
+  const std::string raw = RawImpressionData();
+  if (duration > 0 || raw != EmptyJson) {
+    framework::SentSessionData entry;
+    entry.Key = std::to_string(KesGm::PlayerId()) + "_" +
+                std::to_string(KesGm::ServerTimeNow().ToUnixTimeMilliseconds() / 1000);
+    entry.Duration = duration;
+    entry.ImpressionData = raw;
+    _log.Debug("NewSessionData: Duration: " + std::to_string(duration) +
+               ", ImpressionData: " + raw + " ");
+    container.SentImpressionDataList.push_back(std::move(entry));
+    SetSentSessionData(container.ToJsonText());
+    ClearBankedImpressions();
+  }
+  const std::vector<std::string> keys = container.Keys();
+  if (keys.empty()) {
+    _isSessionDataUpdateInProgress = false;
+    co_return;
+  }
+  // Stopped only when a request goes out: a report with nothing to send keeps the interval.
+  StopSendSessionDataInInterval();
+  const std::string sessionData = container.ToJsonText();
+  _log.Debug("Sending Session Data:\n" + sessionData);
+  engine::WWWForm form = KesGm::CreateRequest();
+  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
+  form.AddField("sessionData", sessionData);
+  const std::unique_ptr<engine::WebRequest> request =
+      KesGm::Post("/updateSessionData", form, 10, false);
+  co_yield request->UntilDone();
+  if (!*alive)
+    co_return;
+
+  if (request->responseCode() != 200) {
+    _log.Error(FailureText("ReportSessionForNewMarketing FAILED!", *request),
+               "ReportSessionForNewMarketing");
+    std::weak_ptr<bool> weak = alive;
+    CoroutineController::DoAfterGivenTime(
+        float(_retryInterval),
+        [this, weak] {
+          if (IsAlive(weak))
+            ReportSession(0, false);
+        },
+        std::string(RetrySessionDataKey), false, true);
+    _isSessionDataUpdateInProgress = false;
+    co_return;
+  }
+
+  for (const std::string& key : keys)
+    container.RemoveLast(key);
+  SetSentSessionData(container.SentImpressionDataList.empty() ? EmptyJson : container.ToJsonText());
+  const std::string stored = UpdatedSessionDataKeyString();
+  const std::string sent = JoinKeys(keys);
+  SetUpdatedSessionDataKeyString(stored.empty() ? sent : stored + "," + sent);
+  NotifyServerWithKeys();
+  StartSendSessionDataInInterval();
+  _isSessionDataUpdateInProgress = false;
+}
+
+void KesGmSessionReporting::NotifyServerWithKeys() {
+  if (UpdatedSessionDataKeyString().empty()) {
+    _log.Error("No keys to notify server!", "NotifyServer");
+    return;
+  }
+  StartUnkeyed(NotifyServerRoutine());
+}
+
+engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
+  const std::shared_ptr<bool> alive = _alive;
+  if (!KesGm::IsInitialized()) {
+    _log.Error(NotInitialized, "NotifyServer");
+    co_return;
+  }
+  const std::string keys = UpdatedSessionDataKeyString();
+  _log.Debug("Sending UpdateSessionDataSuccess with: " + keys);
+  engine::WWWForm form = KesGm::CreateRequest();
+  form.AddField("keys", keys);
+  const std::unique_ptr<engine::WebRequest> request =
+      KesGm::Post("/updateSessionDataSuccess", form, 10, false);
+  co_yield request->UntilDone();
+  if (!*alive)
+    co_return;
+
+  if (request->responseCode() == 200) {
+    _log.Debug("UpdateSessionDataSuccess successful");
+    SetUpdatedSessionDataKeyString(WithoutKeys(UpdatedSessionDataKeyString(), keys));
+    co_return;
+  }
+  _log.Error(FailureText("NotifyServer FAILED!", *request), "NotifyServer");
+  std::weak_ptr<bool> weak = alive;
+  CoroutineController::DoAfterGivenTime(
+      float(_retryInterval),
+      [this, weak] {
+        if (IsAlive(weak))
+          NotifyServerWithKeys();
+      },
+      std::string(RetrySessionSuccessKey), false, true);
+}
+
+// ---- Ads ----
+
+void KesGmSessionReporting::SaveAdWatched(const ImpressionData& impressionData) {
+  const std::string key = impressionData.Key();
+  if (const ImpressionData* existing = _impressionDataCollection.Find(key))
+    _impressionDataCollection.Set(key, existing->MergedWith(impressionData));
+  else
+    _impressionDataCollection.Set(key, impressionData);
+  ImpressionDataContainer container;
+  for (const auto& [_, impression] : _impressionDataCollection)
+    container.ImpressionDataList.push_back(impression);
+  SetRawImpressionData(container.ToJsonText());
+}
+
+void KesGmSessionReporting::SaveAdWatched(AdFormat adFormat) {
+  switch (adFormat) {
+    case AdFormat::Banner:
+      ++_bannerCountInCurrentSession;
+      break;
+    case AdFormat::Interstitial:
+      ++_interstitialCountInCurrentSession;
+      break;
+    case AdFormat::RewardedVideo:
+      ++_rewardedCountInCurrentSession;
+      break;
+    default:
+      _log.Error("Enter a valid AdFormat! Current AdFormat: " + AdFormatName(adFormat),
+                 "SaveAdWatched");
+      return;
+  }
+  ImpressionData impression;
+  impression.AdNetwork = "NaN";
+  impression.WatchCount = 1;
+  SaveAdWatched(impression);
+  _log.Debug("Ad Watch is count", "SaveAdWatched");
+}
+
+void KesGmSessionReporting::UpdateEstimatedAdRevenue(double revenue, const std::string& adFormat) {
+  if (!KesGm::GameSettings().LegacyMarketingEnabled()) {
+    _log.Debug("Can not update estimated ad revenues because legacy marketing is not enabled!");
+    return;
+  }
+  if (adFormat.find("banner") != std::string::npos)
+    _estimatedBannerRevenue += revenue;
+  if (adFormat.find("interstitial") != std::string::npos)
+    _estimatedInterstitialRevenue += revenue;
+  if (adFormat.find("rewarded") != std::string::npos)
+    _estimatedRewardedRevenue += revenue;
+  _log.Debug("Updated estimated ad revenue for " + adFormat + " by " + InvariantNumber(revenue));
+}
+
+}  // namespace framework

@@ -1,0 +1,184 @@
+#include "framework/tracking/KesGmIDFAController.h"
+
+#include <utility>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "framework/service/RemoteVariable.h"
+
+namespace framework {
+namespace {
+
+constexpr const char* kRequestedKey = "idfaAuthorizationRequested";
+constexpr const char* kTotalTryCountKey = "idfaAuthorizationTotalTryCount";
+constexpr const char* kInGameInitialShownKey = "idfaAuthorizationInGameInitialShown";
+
+constexpr int kDefaultInterval = 3;
+constexpr int kDefaultInitialThreshold = 1;
+constexpr bool kDefaultEnabled = true;
+constexpr bool kDefaultWithCustomUi = false;
+
+struct RemoteVariables {
+  std::unique_ptr<RemoteInt> interval;
+  std::unique_ptr<RemoteInt> initialThreshold;
+  std::unique_ptr<RemoteBool> enabled;
+  std::unique_ptr<RemoteBool> withCustomUi;
+};
+
+RemoteVariables& Variables() {
+  static RemoteVariables variables;
+  return variables;
+}
+
+std::optional<KesGmIDFAController::AuthorizationPlatform>& Platform() {
+  static std::optional<KesGmIDFAController::AuthorizationPlatform> platform;
+  return platform;
+}
+
+}  // namespace
+
+bool KesGmIDFAController::IDFAAuthorizationRequested() {
+  return engine::PlayerPrefs::GetInt(kRequestedKey, 0) == 1;
+}
+
+void KesGmIDFAController::SetIDFAAuthorizationRequested(bool value) {
+  engine::PlayerPrefs::SetInt(kRequestedKey, value ? 1 : 0);
+}
+
+int KesGmIDFAController::IDFAAuthorizationTotalTryCount() {
+  return engine::PlayerPrefs::GetInt(kTotalTryCountKey, 0);
+}
+
+void KesGmIDFAController::SetIDFAAuthorizationTotalTryCount(int value) {
+  engine::PlayerPrefs::SetInt(kTotalTryCountKey, value);
+}
+
+bool KesGmIDFAController::IDFAAuthorizationInGameInitialShown() {
+  return engine::PlayerPrefs::GetInt(kInGameInitialShownKey, 0) == 1;
+}
+
+void KesGmIDFAController::SetIDFAAuthorizationInGameInitialShown(bool value) {
+  engine::PlayerPrefs::SetInt(kInGameInitialShownKey, value ? 1 : 0);
+}
+
+void KesGmIDFAController::CreateRemoteVariables() {
+  RemoteVariables& v = Variables();
+  if (v.interval)
+    return;
+  v.interval = std::make_unique<RemoteInt>("idfaAuthorizationInterval", kDefaultInterval);
+  v.initialThreshold =
+      std::make_unique<RemoteInt>("idfaAuthorizationInitialThreshold", kDefaultInitialThreshold);
+  v.enabled = std::make_unique<RemoteBool>("idfaAuthorizationEnabled", kDefaultEnabled);
+  v.withCustomUi =
+      std::make_unique<RemoteBool>("idfaAuthorizationWithCustomUi", kDefaultWithCustomUi);
+}
+
+int KesGmIDFAController::AuthorizationInterval() {
+  return Variables().interval ? Variables().interval->value() : kDefaultInterval;
+}
+
+int KesGmIDFAController::AuthorizationInitialThreshold() {
+  return Variables().initialThreshold ? Variables().initialThreshold->value()
+                                      : kDefaultInitialThreshold;
+}
+
+bool KesGmIDFAController::AuthorizationEnabled() {
+  return Variables().enabled ? Variables().enabled->value() : kDefaultEnabled;
+}
+
+bool KesGmIDFAController::AuthorizationWithCustomUi() {
+  return Variables().withCustomUi ? Variables().withCustomUi->value() : kDefaultWithCustomUi;
+}
+
+void KesGmIDFAController::SetAuthorizationPlatform(std::optional<AuthorizationPlatform> platform) {
+  Platform() = std::move(platform);
+  // Listeners that look at the status before the first attempt see the platform's.
+  AuthorizationStatus = Platform() && Platform()->currentStatus
+                            ? Platform()->currentStatus()
+                            : IDFAAuthorizationStatus::NotNecessary;
+}
+
+bool KesGmIDFAController::IsAuthorizationNeeded() {
+  if (!Platform()) {
+    _log.Debug("Request Authorization is ONLY avaliable in iOS");
+    return false;
+  }
+  return true;
+}
+
+void KesGmIDFAController::TryToInitiateAuthorization(bool overrideInterval, bool atStart,
+                                                     std::function<void()> callback) {
+  _callback = std::move(callback);
+  if (!IsAuthorizationNeeded()) {
+    ExecuteCallback();
+    return;
+  }
+  if (Platform()->currentStatus)
+    AuthorizationStatus = Platform()->currentStatus();
+  bool isInitial = false;
+  if (AuthorizationStatus != IDFAAuthorizationStatus::NotDetermined ||
+      IDFAAuthorizationRequested() || !AuthorizationEnabled() ||
+      !IsAttemptDue(overrideInterval, atStart, isInitial)) {
+    ExecuteCallback();
+    return;
+  }
+  TriggerRequestAuthorization(atStart, isInitial);
+}
+
+bool KesGmIDFAController::IsAttemptDue(bool overrideInterval, bool atStart, bool& isInitial) {
+  const int tries = IDFAAuthorizationTotalTryCount() + 1;
+  SetIDFAAuthorizationTotalTryCount(tries);
+  const bool beforeInitial = !atStart && !IDFAAuthorizationInGameInitialShown();
+  const int threshold = AuthorizationInitialThreshold();
+  const int interval = AuthorizationInterval();
+  bool due = overrideInterval;
+  if (!due && beforeInitial)
+    due = tries >= threshold;
+  else if (!due)
+    due = interval > 0 && tries > threshold && (tries - threshold) % interval == 0;
+  isInitial = due && beforeInitial;
+  if (isInitial)
+    SetIDFAAuthorizationInGameInitialShown(true);
+  return due;
+}
+
+void KesGmIDFAController::ExecuteCallback() {
+  // Forgotten before the call: the callback may start the next attempt.
+  std::function<void()> callback = std::exchange(_callback, nullptr);
+  if (callback)
+    callback();
+}
+
+void KesGmIDFAController::RequestAuthorization(bool atStart, bool isInitial) {
+  if (!AuthorizationEnabled() || IDFAAuthorizationRequested())
+    return;
+  SetIDFAAuthorizationRequested(true);
+  if (!IsAuthorizationNeeded() || !Platform()->requestAuthorization)
+    return;
+  IDFANativeUiAuthorizationInitiated(atStart, isInitial, IDFAAuthorizationTotalTryCount());
+  Platform()->requestAuthorization(&KesGmIDFAController::OnAuthorizationAnswer);
+}
+
+void KesGmIDFAController::OnAuthorizationAnswer(IDFAAuthorizationStatus status) {
+  _log.Debug("Authorization status: " + std::to_string(static_cast<int>(status)));
+  if (status != AuthorizationStatus) {
+    AuthorizationStatus = status;
+    AuthorizationStatusChanged(status);
+  }
+  ExecuteCallback();
+}
+
+void KesGmIDFAController::TriggerRequestAuthorization(bool atStart, bool isInitial) {
+  if (!AuthorizationWithCustomUi())
+    RequestAuthorization(false, false);
+  else
+    IDFACustomUiAuthorizationInitiated(atStart, isInitial);
+}
+
+void KesGmIDFAController::ResetStaticState() {
+  AuthorizationStatus = IDFAAuthorizationStatus::NotNecessary;
+  _callback = nullptr;
+  Variables() = RemoteVariables();
+  Platform().reset();
+}
+
+}  // namespace framework
