@@ -9,6 +9,9 @@
 #include "engine/log/Debug.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
+#include "framework/service/KesGm.h"
+#include "framework/service/KesGmControllerBase.h"
+#include "framework/service/KesGmPlayerProgress.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/GameContentTypes.h"
 #include "game/flow/InGameController.h"
@@ -49,7 +52,16 @@ void GameController::InsufficientFunds() {
 }
 
 void GameController::SetStartupGate(StartupGate gate) {
-  _startupGate = gate ? std::move(gate) : StartupGate(&GameController::RunAtOnce);
+  _startupGate = gate ? std::move(gate) : StartupGate(&GameController::AfterServiceHost);
+}
+
+// The first level waits for the service host (remote settings, online or offline); a scene
+// without a host starts at once.
+void GameController::AfterServiceHost(Action action) {
+  if (engine::Object::FindObjectOfType<framework::KesGmControllerBase>(true))
+    framework::KesGmControllerBase::DoAfterInitialized(std::move(action));
+  else
+    action();
 }
 
 void GameController::OnAwake() {
@@ -96,6 +108,8 @@ void GameController::LoadMiniGame() {
 void GameController::OnGameStarted() {
   _gameStarted.Remove();
   LevelProgressStart.Invoke();
+  if (framework::KesGmPlayerProgress* progress = framework::KesGm::PlayerProgress())
+    progress->StartProgress();
 }
 
 void GameController::OnGameEnded(bool success) {
@@ -105,6 +119,8 @@ void GameController::OnGameEnded(bool success) {
     PlayerData::SetFirstLevelCompleted(true);
   }
   LevelProgressStop.Invoke(success ? 1 : 0);
+  if (framework::KesGmPlayerProgress* progress = framework::KesGm::PlayerProgress())
+    progress->StopProgress(success ? 1 : 0);
   if (success)
     PlayerData::SetPlayerLevel(PlayerData::PlayerLevel() + 1);
   if (InGameController* levels = InGameController::Instance())

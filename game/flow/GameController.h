@@ -9,16 +9,17 @@
 // - SetIsInitialized stores and raises Initialized(value) only when the value changes.
 // - DoAfterInitialized runs the action at once when initialized, else once on the first
 //   Initialized raise that finds the controller initialized.
-// - The start-up gate receives InitializeGame and decides when to run it; the default runs it
-//   at once. A service host installs its own before the scene loads; SetStartupGate({})
-//   restores the default.
+// - The start-up gate receives InitializeGame and decides when to run it; the default waits for
+//   the service host (KesGmControllerBase::DoAfterInitialized) when the scene has one and runs
+//   it at once otherwise. Tests install their own; SetStartupGate({}) restores the default.
 // - Level loop: cross-fade in, InGameController::Initialize, fade out; subscribed once per load
 //   to GameStarted and GameEnded. On GameEnded(success): FirstLevelReport, LevelProgressStop,
 //   the level rises on success, the level object is destroyed, the panel closes, next load.
 // - Application pause (true) and quit save the dirty stats; resuming does nothing.
 //
-// Hook points (static events raised for the later service and analytics work; nothing in the
-// game listens to them yet):
+// Level progress goes to the service client (KesGm::PlayerProgress: StartProgress at
+// GameStarted, StopProgress(1 or 0) after the first-level bookkeeping, before the level rises).
+// Hook points (static events for analytics; nothing in the game listens to them yet):
 //   LevelProgressStart()       when a level's GameStarted arrives (progress timing starts)
 //   FirstLevelReport()         at the end of the first level ever played, won or lost, while
 //                              PlayerData::FirstLevelCompleted is false; the flag is set right
@@ -61,14 +62,14 @@ class GameController final : public framework::SingletonBehaviour<GameController
   void OnAwake() override;
 
  private:
-  static void RunAtOnce(Action action) { action(); }
+  static void AfterServiceHost(Action action);
 
   void InitializeGame();
   void LoadMiniGame();
   void OnGameStarted();
   void OnGameEnded(bool success);
 
-  static inline StartupGate _startupGate = &GameController::RunAtOnce;
+  static inline StartupGate _startupGate = &GameController::AfterServiceHost;
 
   bool _isInitialized = false;
   engine::Subscription _gameStarted;

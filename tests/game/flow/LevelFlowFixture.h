@@ -17,6 +17,7 @@
 #include "engine/resources/SceneLoader.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
+#include "framework/service/KesGm.h"
 #include "game/flow/CreativeController.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/GameController.h"
@@ -137,6 +138,7 @@ class LevelFlowTest : public sc::test::EngineTest {
     FlowTestGameOverPanel::AutoCompleteAfter = -1;
     CreativeController::IsPlayerBarActive = true;
     framework::Nav::ResetStaticState();
+    framework::KesGm::ResetStaticState();
   }
 
   sc::test::TempDir _dir;

@@ -66,7 +66,12 @@ class MainScene : public LevelFlowTest {
     visit(visit, file);
     return list;
   }
-  void LoadMain() { ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value()); }
+  // The game starts once the scene's service host is initialized: with no service configured
+  // (the test's data folder has no settings) it goes offline within a few frames.
+  void LoadMain() {
+    ASSERT_TRUE(engine::SceneLoader::Load("Scenes/Main").has_value());
+    ASSERT_TRUE(RunUntil([] { return GameController::Instance()->IsInitialized(); }, 1));
+  }
 
   Lines authoredLevels;
 
@@ -109,7 +114,8 @@ TEST_F(MainScene, TheFadeCoversEveryOtherCanvasAndStartsHidden) {
   auto* fadeCanvas = fade.GetComponent<engine::Canvas>();
   ASSERT_NE(fadeCanvas, nullptr);
   ASSERT_NE(fade.GetComponent<engine::Image>(), nullptr);
-  EXPECT_EQ(fade.GetComponent<engine::Image>()->color().a, 0);  // the fade-in has begun
+  // The fade-in has just begun (the game started on the frame the service host was ready).
+  EXPECT_LT(fade.GetComponent<engine::Image>()->color().a, 0.1f);
   for (engine::Canvas* canvas : engine::Object::FindObjectsOfType<engine::Canvas>(true)) {
     if (canvas != fadeCanvas && canvas->isRootCanvas()) {
       EXPECT_LT(canvas->sortingOrder(), fadeCanvas->sortingOrder()) << canvas->name();

@@ -14,6 +14,7 @@
 #include "engine/resources/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "framework/navigation/Nav.h"
+#include "framework/service/KesGm.h"
 #include "game/flow/CreativeController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
@@ -43,6 +44,7 @@ class GameSceneTest : public EngineTest {
     game::GameController::SetStartupGate({});
     game::GameController::Initialized.Clear();
     framework::Nav::ResetStaticState();
+    framework::KesGm::ResetStaticState();
   }
 
   // Loads Scenes/Main and starts its level loop on `levels` instead of the scene's own list.
