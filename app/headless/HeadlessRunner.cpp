@@ -14,6 +14,7 @@
 #include "engine/log/Debug.h"
 #include "engine/log/LogCapture.h"
 #include "engine/math/Random.h"
+#include "engine/net/WebRequestPump.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Screen.h"
 #include "engine/resources/ResourcePath.h"
@@ -22,6 +23,8 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 #include "framework/navigation/Nav.h"
+#include "framework/service/KesGm.h"
+#include "framework/service/KesGmControllerBase.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/PlayerData.h"
@@ -80,6 +83,12 @@ bool HeadlessRunner::Start() {
     return false;
   engine::Screen::Reset();
   framework::Nav::ResetStaticState();
+  framework::KesGm::ResetStaticState();
+  framework::KesGmControllerBase::SetResolutionSink([this](int width, int height) {
+    _resolution = {width, height};
+    if (_tracer)
+      _out << fmt::format("quality: render resolution {}x{}\n", width, height);
+  });
   // A fresh process on a phone: stats not in the store start at their defaults, not at what an
   // earlier run in this process left in memory.
   game::PlayerData::Stats() = game::PlayerData::CreateStats();
@@ -151,6 +160,7 @@ bool HeadlessRunner::StepFrame() {
   if (!_started || _finished)
     return false;
   _bot->Act();
+  KeepNetworkInStep();
   _engine->loop().Step();
   ++_frames;
   if (_tracer)
@@ -173,6 +183,39 @@ void HeadlessRunner::CheckTimeLimit() {
     return;
   Fail(ExitTimeLimit, fmt::format("level {} did not end within {:g} s of game time",
                                   game::PlayerData::PlayerLevel(), _options.maxSeconds));
+}
+
+// On the manual clock a frame takes microseconds of wall time, so an answer from the service
+// would arrive hundreds of game seconds late and every request would time out: while requests
+// are in flight each frame first waits (bounded) for their network activity.
+void HeadlessRunner::KeepNetworkInStep() {
+  if (!_options.realTime)
+    engine::WebRequestPump::ForCurrentEngine().WaitForActivity(NetworkWaitMilliseconds);
+}
+
+// The player leaves: the game goes to the background, which banks the session and pauses the
+// level's progress; what that sends is given a few game seconds to reach the service.
+void HeadlessRunner::LeaveToBackground() {
+  if (framework::KesGm::KesGmTrackerUrl().empty())
+    return;
+  _engine->SetApplicationPaused(true);
+  engine::WebRequestPump& pump = engine::WebRequestPump::ForCurrentEngine();
+  int quietFrames = 0;
+  for (int frame = 0; frame < DrainFrames && quietFrames < QuietFrames; ++frame) {
+    KeepNetworkInStep();
+    _engine->loop().Step();
+    quietFrames = pump.inFlight() == 0 ? quietFrames + 1 : 0;
+  }
+}
+
+void HeadlessRunner::PrintServiceLine() {
+  const std::string& url = framework::KesGm::KesGmTrackerUrl();
+  if (url.empty())
+    return;
+  const bool online = framework::KesGm::IsInitialized();
+  _out << fmt::format("service {}: {}\n", url,
+                      online ? fmt::format("player {}", framework::KesGm::PlayerId())
+                             : std::string("not reached; played offline"));
 }
 
 // Real-time runs keep to 60 frames per second of the wall clock.
@@ -246,8 +289,10 @@ void HeadlessRunner::Finish() {
     const RunSummary summary = Summary();
     _finalLevel = summary.finalLevel;
     _gameSeconds = summary.gameSeconds;
+    LeaveToBackground();
     if (_exitCode == ExitOk) {
       _out << summary.ToLine() << '\n';
+      PrintServiceLine();
       _out.flush();
     }
     _engine->Quit();
@@ -260,6 +305,8 @@ void HeadlessRunner::Finish() {
     _engine.reset();
     engine::Resources::UnloadAll();
     framework::Nav::ResetStaticState();
+    framework::KesGm::ResetStaticState();
+    framework::KesGmControllerBase::SetResolutionSink({});
   }
   ForwardLog();
   _log.reset();

@@ -26,12 +26,18 @@
 // - Exit codes: 0 done, 1 the data folder, log or resources folder is unusable, 2 bad input (a
 //   scene or level that does not load, an empty level list, a scene without the game), 3 the
 //   time limit.
+// - The backend client runs as in the game: the scene's service host talks to the service the
+//   settings name (none: offline). On the manual clock each frame waits up to 5 ms for network
+//   activity while requests are in flight; Finish sends the game to the background first and
+//   lets what that reports reach the service (at most 20 s of game time), then prints a
+//   "service <url>: player <id>" line when a service is configured.
 // - One runner at a time per process (the game keeps process-wide state: stats, preferences).
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/headless/LevelReport.h"
@@ -78,6 +84,8 @@ class HeadlessRunner {
   const RunOptions& options() const { return _options; }
   engine::Engine* engine() { return _engine.get(); }
   AutoplayBot* bot() { return _bot.get(); }
+  // The render resolution the quality hook last applied ({0, 0}: none).
+  std::pair<int, int> appliedResolution() const { return _resolution; }
 
  private:
   bool OpenStorage();
@@ -87,6 +95,13 @@ class HeadlessRunner {
   void CheckTimeLimit();
   void ForwardLog();
   void Pace();
+  void KeepNetworkInStep();
+  void LeaveToBackground();
+  void PrintServiceLine();
+
+  static constexpr int NetworkWaitMilliseconds = 5;
+  static constexpr int DrainFrames = 1200;  // 20 s of game time at most
+  static constexpr int QuietFrames = 30;
 
   RunOptions _options;
   std::ostream& _out;
@@ -109,6 +124,7 @@ class HeadlessRunner {
   double _wallSeconds = 0;
   int _finalLevel = 0;  // kept from Finish on, when the stats are gone
   double _gameSeconds = 0;
+  std::pair<int, int> _resolution{0, 0};  // the quality hook's last render resolution
 };
 
 }  // namespace app
