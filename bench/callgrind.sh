@@ -12,20 +12,12 @@
 # build/bench. Installs valgrind with apt when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/support/common.sh
 seed=${1:-1}
 
-if ! command -v valgrind > /dev/null; then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends valgrind >&2
-fi
-
-dir=${SC_BENCH_BUILD:-build/bench}
-if [ -n "${SC_BENCH_BUILD:-}" ]; then
-  cmake --build "$dir" --target bench_LevelBench bench_FrameBench
-else
-  scripts/build.sh bench bench_LevelBench bench_FrameBench
-fi
+need_packages valgrind
+bench_build bench_LevelBench bench_FrameBench
+dir=$bench_dir
 mkdir -p build/bench
 
 status=0

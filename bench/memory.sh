@@ -5,20 +5,12 @@
 # build/bench. Installs the time package with apt when /usr/bin/time is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/support/common.sh
 levels=${1:-6}
 
-if [ ! -x /usr/bin/time ]; then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends time >&2
-fi
-
-dir=${SC_BENCH_BUILD:-build/bench}
-if [ -n "${SC_BENCH_BUILD:-}" ]; then
-  cmake --build "$dir" --target shapeclash
-else
-  scripts/build.sh bench shapeclash
-fi
+need_packages time
+bench_build shapeclash
+dir=$bench_dir
 
 data=$(mktemp -d)
 report=$(mktemp)

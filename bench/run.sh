@@ -7,6 +7,7 @@
 # against Godot (startup.sh), peak memory (memory.sh) and instructions per frame (callgrind.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/support/common.sh
 
 targets=()
 for source in bench/*.cpp; do
@@ -18,15 +19,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "run.sh: no benchmarks under bench/" >&2
   exit 1
 fi
-dir=${SC_BENCH_BUILD:-build/bench}
-if [ -n "${SC_BENCH_BUILD:-}" ]; then
-  cmake --build "$dir" --target "${targets[@]}"
-else
-  scripts/build.sh bench "${targets[@]}"
-fi
-
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_build "${targets[@]}"
+dir=$bench_dir
+machine_line
 
 status=0
 for program in "$dir"/bench/bench_*; do

@@ -9,26 +9,11 @@
 # build/bench. Installs godot3-server and hyperfine with apt when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/support/common.sh
 
-need_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  local sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  echo "startup.sh: installing ${missing[*]}" >&2
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-}
 need_packages godot3-server hyperfine
-
-dir=${SC_BENCH_BUILD:-build/bench}
-if [ -n "${SC_BENCH_BUILD:-}" ]; then
-  cmake --build "$dir" --target shapeclash
-else
-  scripts/build.sh bench shapeclash
-fi
+bench_build shapeclash
+dir=$bench_dir
 
 mkdir -p build/bench
 data=$(mktemp -d)
@@ -36,8 +21,7 @@ trap 'rm -rf "$data"' EXIT
 game=("$dir/app/shapeclash" --headless --exit-at-start --data-dir "$data")
 "${game[@]}" > /dev/null  # the data folder is made once, as on a returning player's start
 
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
+machine_line
 json=build/bench/startup.json
 hyperfine -N --warmup 5 --runs 30 --export-json "$json" "$@" \
   -n shapeclash "${game[*]}" \

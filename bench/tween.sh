@@ -5,17 +5,11 @@
 # build/bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/support/common.sh
 
-if [ -n "${SC_BENCH_BUILD:-}" ]; then
-  dir=$SC_BENCH_BUILD
-  cmake --build "$dir" --target bench_TweenBench
-else
-  dir=build/bench
-  scripts/build.sh bench bench_TweenBench
-fi
-
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "machine: $(nproc) CPUs, ${cpu:-unknown CPU}, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_build bench_TweenBench
+dir=$bench_dir
+machine_line
 echo
 echo "== C++: engine and tweeny"
 "$dir/bench/bench_TweenBench" "$@"
