@@ -52,7 +52,7 @@ WebRequest::WebRequest(std::string url, std::string body)
 
 WebRequest::~WebRequest() {
   if (_pump)
-    _pump->Remove(*this);
+    _pump->Detach(*this);
 }
 
 void WebRequest::SendWebRequest() {

@@ -150,10 +150,6 @@ void WebRequestPump::Add(WebRequest& request) {
   _inFlight.push_back(&request);
 }
 
-void WebRequestPump::Remove(WebRequest& request) {
-  Detach(request);
-}
-
 void WebRequestPump::Detach(WebRequest& request) {
   auto* transfer = static_cast<Transfer*>(request._handle);
   if (transfer) {

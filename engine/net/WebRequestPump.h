@@ -34,7 +34,6 @@ class WebRequestPump {
   friend class WebRequest;
   WebRequestPump();
   void Add(WebRequest& request);
-  void Remove(WebRequest& request);
   // Takes the request out of the multi handle and frees its transfer; it is no longer in flight.
   void Detach(WebRequest& request);
   static void Complete(WebRequest& request, long responseCode, std::string error);

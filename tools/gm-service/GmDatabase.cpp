@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iostream>
 
 #include "tools/gm-service/GmEndpoints.h"
@@ -55,60 +56,58 @@ bool CreatePrivateFile(const std::string& path, std::string& error) {
   return ok;
 }
 
-nlohmann::json OptionalInt(const GmStatement& row, int column) {
-  return row.IsNull(column) ? nlohmann::json(nullptr) : nlohmann::json(row.Int(column));
-}
-
 using Json = nlohmann::json;
 
+// A column as stored: the schema's columns hold only integers, texts and nulls.
+Json Value(const GmStatement& row, int column) {
+  if (row.IsNull(column))
+    return nullptr;
+  if (row.IsText(column))
+    return row.Text(column);
+  return row.Int(column);
+}
+
+// Every row of the statement as an object with one key per column, in column order.
+Json Rows(GmStatement& row, std::initializer_list<const char*> keys) {
+  Json rows = Json::array();
+  while (row.Step()) {
+    Json object = Json::object();
+    int column = 0;
+    for (const char* key : keys)
+      object[key] = Value(row, column++);
+    rows.push_back(std::move(object));
+  }
+  return rows;
+}
+
+Json Rows(sqlite3* db, const char* sql, std::initializer_list<const char*> keys) {
+  GmStatement row(db, sql);
+  return Rows(row, keys);
+}
+
 Json InstallsJson(sqlite3* db) {
-  Json installs = Json::array();
   GmStatement row(db, R"sql(
-    SELECT id, device_id, game_id, platform, advertiser_id, ab_test_id, ab_test_group,
+    SELECT id + ?1, device_id, game_id, platform, advertiser_id, ab_test_id, ab_test_group,
            initialize_count, device_model, device_os, lang, user_age, client_version
     FROM installs ORDER BY id)sql");
-  while (row.Step())
-    installs.push_back({{"playerId", row.Int(0) + GmDatabase::PlayerIdBase},
-                        {"deviceId", row.Text(1)},
-                        {"gameId", row.Int(2)},
-                        {"platform", row.Int(3)},
-                        {"advertiserId", row.Text(4)},
-                        {"abTestId", OptionalInt(row, 5)},
-                        {"abTestGroup", OptionalInt(row, 6)},
-                        {"initializeCount", row.Int(7)},
-                        {"deviceModel", row.Text(8)},
-                        {"deviceOs", row.Text(9)},
-                        {"lang", row.Text(10)},
-                        {"userAge", row.Text(11)},
-                        {"clientVersion", row.Text(12)}});
-  return installs;
+  row.Bind(1, GmDatabase::PlayerIdBase);
+  return Rows(
+      row, {"playerId", "deviceId", "gameId", "platform", "advertiserId", "abTestId", "abTestGroup",
+            "initializeCount", "deviceModel", "deviceOs", "lang", "userAge", "clientVersion"});
 }
 
 Json ProgressJson(sqlite3* db) {
-  Json progress = Json::array();
-  GmStatement row(db,
-                  "SELECT player_id, step_name, step_count, step_duration, status "
-                  "FROM progress ORDER BY id");
-  while (row.Step())
-    progress.push_back({{"playerId", row.Int(0)},
-                        {"stepName", row.Text(1)},
-                        {"stepCount", row.Int(2)},
-                        {"stepDuration", row.Int(3)},
-                        {"status", row.Int(4)}});
-  return progress;
+  return Rows(db,
+              "SELECT player_id, step_name, step_count, step_duration, status "
+              "FROM progress ORDER BY id",
+              {"playerId", "stepName", "stepCount", "stepDuration", "status"});
 }
 
 Json SessionsJson(sqlite3* db) {
-  Json sessions = Json::array();
-  GmStatement row(db,
-                  "SELECT player_id, entry_key, duration, impression_data FROM sessions "
-                  "ORDER BY id");
-  while (row.Step())
-    sessions.push_back({{"playerId", row.Int(0)},
-                        {"key", row.Text(1)},
-                        {"duration", row.Int(2)},
-                        {"impressionData", row.Text(3)}});
-  return sessions;
+  return Rows(db,
+              "SELECT player_id, entry_key, duration, impression_data FROM sessions "
+              "ORDER BY id",
+              {"playerId", "key", "duration", "impressionData"});
 }
 
 // "acknowledgements" holds the texts as sent, "acknowledgedKeys" the single keys in them.
@@ -130,21 +129,12 @@ void AddAcknowledgementsJson(sqlite3* db, Json& state) {
 }
 
 Json LegacySessionsJson(sqlite3* db) {
-  Json sessions = Json::array();
-  GmStatement row(db, R"sql(
+  return Rows(db, R"sql(
     SELECT player_id, duration, rewarded_watched, interstitial_watched, banner_watched,
            est_banner_revenue, est_interstitial_revenue, est_rewarded_revenue
-    FROM legacy_sessions ORDER BY id)sql");
-  while (row.Step())
-    sessions.push_back({{"playerId", row.Int(0)},
-                        {"duration", row.Int(1)},
-                        {"rewardedWatched", row.Int(2)},
-                        {"interstitialWatched", row.Int(3)},
-                        {"bannerWatched", row.Int(4)},
-                        {"estBannerRevenue", row.Int(5)},
-                        {"estInterstitialRevenue", row.Int(6)},
-                        {"estRewardedRevenue", row.Int(7)}});
-  return sessions;
+    FROM legacy_sessions ORDER BY id)sql",
+              {"playerId", "duration", "rewardedWatched", "interstitialWatched", "bannerWatched",
+               "estBannerRevenue", "estInterstitialRevenue", "estRewardedRevenue"});
 }
 
 // Every report endpoint is listed, with or without reports.
@@ -259,54 +249,59 @@ bool GmDatabase::HasPlayer(int64_t gameId, int64_t playerId) {
   return query.Step();
 }
 
+template <typename Item, typename BindItem>
+std::optional<int> GmDatabase::InsertAll(const char* what, const char* sql,
+                                         const std::vector<Item>& items, BindItem bind) {
+  if (!Exec("BEGIN IMMEDIATE"))
+    return std::nullopt;
+  GmStatement insert(_db, sql);
+  int changed = 0;
+  for (const Item& item : items) {
+    insert.Reset();
+    bind(insert, item);
+    if (!insert.Run()) {
+      Fail(what);
+      Exec("ROLLBACK");
+      return std::nullopt;
+    }
+    changed += sqlite3_changes(_db);
+  }
+  if (!Exec("COMMIT")) {
+    Exec("ROLLBACK");  // a failed COMMIT may leave the transaction open
+    return std::nullopt;
+  }
+  return changed;
+}
+
 bool GmDatabase::AddProgress(int64_t playerId, const std::vector<GmProgressStep>& steps) {
   std::lock_guard lock(_mutex);
-  if (!Exec("BEGIN IMMEDIATE"))
-    return false;
-  GmStatement insert(_db,
-                     "INSERT INTO progress(player_id, step_name, step_count, step_duration, "
-                     "status) VALUES(?1, ?2, ?3, ?4, ?5)");
-  for (const GmProgressStep& step : steps) {
-    insert.Reset();
-    insert.Bind(1, playerId)
-        .Bind(2, step.stepName)
-        .Bind(3, step.stepCount)
-        .Bind(4, step.stepDuration)
-        .Bind(5, step.status);
-    if (!insert.Run()) {
-      Fail("add progress");
-      Exec("ROLLBACK");
-      return false;
-    }
-  }
-  return Exec("COMMIT");
+  return InsertAll("add progress",
+                   "INSERT INTO progress(player_id, step_name, step_count, step_duration, "
+                   "status) VALUES(?1, ?2, ?3, ?4, ?5)",
+                   steps,
+                   [&](GmStatement& insert, const GmProgressStep& step) {
+                     insert.Bind(1, playerId)
+                         .Bind(2, step.stepName)
+                         .Bind(3, step.stepCount)
+                         .Bind(4, step.stepDuration)
+                         .Bind(5, step.status);
+                   })
+      .has_value();
 }
 
 std::optional<int> GmDatabase::AddSessionEntries(int64_t playerId,
                                                  const std::vector<GmSessionEntry>& entries) {
   std::lock_guard lock(_mutex);
-  if (!Exec("BEGIN IMMEDIATE"))
-    return std::nullopt;
-  GmStatement insert(_db,
-                     "INSERT OR IGNORE INTO sessions(player_id, entry_key, duration, "
-                     "impression_data) VALUES(?1, ?2, ?3, ?4)");
-  int added = 0;
-  for (const GmSessionEntry& entry : entries) {
-    insert.Reset();
-    insert.Bind(1, playerId)
-        .Bind(2, entry.key)
-        .Bind(3, entry.duration)
-        .Bind(4, entry.impressionData);
-    if (!insert.Run()) {
-      Fail("add session entries");
-      Exec("ROLLBACK");
-      return std::nullopt;
-    }
-    added += sqlite3_changes(_db);
-  }
-  if (!Exec("COMMIT"))
-    return std::nullopt;
-  return added;
+  // OR IGNORE: an entry already held changes no row, so it is not counted as new.
+  return InsertAll("add session entries",
+                   "INSERT OR IGNORE INTO sessions(player_id, entry_key, duration, "
+                   "impression_data) VALUES(?1, ?2, ?3, ?4)",
+                   entries, [&](GmStatement& insert, const GmSessionEntry& entry) {
+                     insert.Bind(1, playerId)
+                         .Bind(2, entry.key)
+                         .Bind(3, entry.duration)
+                         .Bind(4, entry.impressionData);
+                   });
 }
 
 bool GmDatabase::AddAcknowledgement(const std::string& keys) {

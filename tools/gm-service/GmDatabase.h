@@ -77,6 +77,11 @@ class GmDatabase {
   explicit GmDatabase(sqlite3* db) : _db(db) {}
   bool Exec(const char* sql);
   bool Fail(const char* what);
+  // Runs `sql` once per item, bound by `bind`, in one transaction: every row is stored or none.
+  // How many rows it changed, or nothing on failure.
+  template <typename Item, typename BindItem>
+  std::optional<int> InsertAll(const char* what, const char* sql, const std::vector<Item>& items,
+                               BindItem bind);
 
   std::mutex _mutex;
   sqlite3* _db;

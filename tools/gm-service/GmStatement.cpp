@@ -4,7 +4,7 @@
 
 namespace tools {
 
-GmStatement::GmStatement(sqlite3* db, const char* sql) : _db(db) {
+GmStatement::GmStatement(sqlite3* db, const char* sql) {
   if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK) {
     _failed = true;
     sqlite3_finalize(_stmt);
@@ -25,12 +25,6 @@ GmStatement& GmStatement::Bind(int index, int64_t value) {
 GmStatement& GmStatement::Bind(int index, const std::string& value) {
   if (ok() && sqlite3_bind_text(_stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT) !=
                   SQLITE_OK)
-    _failed = true;
-  return *this;
-}
-
-GmStatement& GmStatement::BindNull(int index) {
-  if (ok() && sqlite3_bind_null(_stmt, index) != SQLITE_OK)
     _failed = true;
   return *this;
 }
@@ -79,8 +73,8 @@ bool GmStatement::IsNull(int column) const {
   return sqlite3_column_type(_stmt, column) == SQLITE_NULL;
 }
 
-std::string GmStatement::error() const {
-  return sqlite3_errmsg(_db);
+bool GmStatement::IsText(int column) const {
+  return sqlite3_column_type(_stmt, column) == SQLITE_TEXT;
 }
 
 }  // namespace tools

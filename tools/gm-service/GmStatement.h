@@ -1,10 +1,11 @@
 #pragma once
 // GmStatement: one prepared SQLite statement with bound parameters, finalized on destruction.
+// (The service stands alone, so it keeps its own rather than the engine's SqliteStatement.)
 //
 // Rules:
 // - Values from outside only ever reach SQL through Bind (1-based indices, as SQLite counts).
-// - Step() returns true while a row is available; done() tells a finished statement from a
-//   failed one, whose message is in error().
+// - Step() returns true while a row is available; Run() tells a finished statement from a
+//   failed one.
 #include <cstdint>
 #include <string>
 
@@ -23,10 +24,8 @@ class GmStatement {
   bool ok() const { return _stmt != nullptr && !_failed; }
   GmStatement& Bind(int index, int64_t value);
   GmStatement& Bind(int index, const std::string& value);
-  GmStatement& BindNull(int index);
 
   bool Step();
-  bool done() const { return _done; }
   // Runs a statement that yields no rows; whether it finished.
   bool Run();
   void Reset();
@@ -34,10 +33,9 @@ class GmStatement {
   int64_t Int(int column) const;
   std::string Text(int column) const;
   bool IsNull(int column) const;
-  std::string error() const;
+  bool IsText(int column) const;
 
  private:
-  sqlite3* _db;
   sqlite3_stmt* _stmt = nullptr;
   bool _failed = false;
   bool _done = false;

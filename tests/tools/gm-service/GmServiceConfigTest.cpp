@@ -2,10 +2,10 @@
 // shipped file, and the test configuration.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/gm-service/GmServiceFixture.h"
 #include "tools/gm-service/GmService.h"
 
 namespace tools {
@@ -86,12 +86,9 @@ TEST_F(GmServiceConfigTest, UnreadableOrBrokenFileIsNamedWithoutQuotingItsText) 
 }
 
 TEST_F(GmServiceConfigTest, ShippedFileDescribesTheGame) {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-      "tools" / "gm-service" / "gm-service.json";
   GmServiceConfig config;
   std::string error;
-  ASSERT_TRUE(GmServiceConfig::Load(path.string(), config, error)) << error;
+  ASSERT_TRUE(GmServiceConfig::Load(ShippedConfigPath().string(), config, error)) << error;
   const Json* game = config.FindGame(1001);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ((*game)["gameSettings"], Json({{"trackProgress", true},

@@ -1,10 +1,11 @@
 #pragma once
 // GmServiceFixture: a GmService on loopback over a database in a temporary folder, and a plain
-// HTTP client posting the backend's forms to it.
+// HTTP client posting the backend's forms to it. ShippedConfigPath: the service's own config.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@
 #include "tools/gm-service/GmService.h"
 
 namespace tools {
+
+// tools/gm-service/gm-service.json in the source tree (this file is three folders below its root).
+inline std::filesystem::path ShippedConfigPath() {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+         "tools" / "gm-service" / "gm-service.json";
+}
 
 class GmServiceFixture : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
+#include "tests/tools/gm-service/GmServiceFixture.h"
 
 extern char** environ;
 
@@ -29,11 +30,6 @@ using namespace std::chrono_literals;
 // The program sits in the build tree's tools folder, beside this test's folder.
 fs::path Program() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "gm-service";
-}
-
-fs::path ShippedConfig() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "tools" /
-         "gm-service" / "gm-service.json";
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -88,8 +84,8 @@ TEST_F(GmServiceProgramTest, BadArgumentsOrConfigExitWithTwoAndSaySo) {
   std::ofstream(broken) << R"({"games":[]})";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--db", db}, "--config is required"},
-      {{"--config", ShippedConfig().string()}, "--db is required"},
-      {{"--config", ShippedConfig().string(), "--db", db, "--port", "70000"},
+      {{"--config", ShippedConfigPath().string()}, "--db is required"},
+      {{"--config", ShippedConfigPath().string(), "--db", db, "--port", "70000"},
        "--port: Value 70000 not in range 0 to 65535"},
       {{"--config", dir().file("missing.json"), "--db", db},
        "gm-service: cannot read config file " + dir().file("missing.json")},
@@ -106,8 +102,8 @@ TEST_F(GmServiceProgramTest, BadArgumentsOrConfigExitWithTwoAndSaySo) {
 TEST_F(GmServiceProgramTest, RunsUntilSigtermAndHandsOverPortAndClientSettings) {
   const std::string portFile = dir().file("port"), settingsFile = dir().file("client.json");
   const pid_t pid =
-      Spawn({"--config", ShippedConfig().string(), "--db", dir().file("gm.sqlite"), "--port", "0",
-             "--port-file", portFile, "--client-settings", settingsFile});
+      Spawn({"--config", ShippedConfigPath().string(), "--db", dir().file("gm.sqlite"), "--port",
+             "0", "--port-file", portFile, "--client-settings", settingsFile});
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!fs::exists(settingsFile) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(5ms);  // the program's start-up, not a fault
