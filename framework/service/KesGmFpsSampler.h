@@ -37,34 +37,14 @@ class KesGmFpsSampler {
 
   template <class Sequence, class Selector>
   static double StandardDeviation(const Sequence& sequence, Selector selector) {
-    double sum = 0;
-    size_t count = 0;
-    for (const auto& element : sequence) {
-      sum += double(selector(element));
-      ++count;
-    }
-    if (count == 0)
-      return 0;
-    const double mean = sum / double(count);
-    double squares = 0;
-    for (const auto& element : sequence) {
-      const double d = double(selector(element)) - mean;
-      squares += d * d;
-    }
-    return std::sqrt(squares / double(count));
+    return DeviationAround(sequence, selector, Mean(sequence, selector));
   }
 
   // A lazy view over `sequence` (which must outlive it); mean and sigma are taken at the call.
   template <class Sequence, class Selector>
   static auto SkipOutliers(const Sequence& sequence, double k, Selector selector) {
-    double sum = 0;
-    size_t count = 0;
-    for (const auto& element : sequence) {
-      sum += double(selector(element));
-      ++count;
-    }
-    const double mean = count == 0 ? 0 : sum / double(count);
-    const double bound = k * StandardDeviation(sequence, selector);
+    const double mean = Mean(sequence, selector);
+    const double bound = k * DeviationAround(sequence, selector, mean);
     return std::views::all(sequence) |
            std::views::filter([mean, bound, selector](const auto& element) {
              return std::abs(double(selector(element)) - mean) <= bound;
@@ -77,6 +57,30 @@ class KesGmFpsSampler {
   static float Average(const std::vector<float>& values);
 
  private:
+  // 0 for an empty sequence.
+  template <class Sequence, class Selector>
+  static double Mean(const Sequence& sequence, Selector selector) {
+    double sum = 0;
+    size_t count = 0;
+    for (const auto& element : sequence) {
+      sum += double(selector(element));
+      ++count;
+    }
+    return count == 0 ? 0 : sum / double(count);
+  }
+  // Population deviation around a mean already taken; 0 for an empty sequence.
+  template <class Sequence, class Selector>
+  static double DeviationAround(const Sequence& sequence, Selector selector, double mean) {
+    double squares = 0;
+    size_t count = 0;
+    for (const auto& element : sequence) {
+      const double d = double(selector(element)) - mean;
+      squares += d * d;
+      ++count;
+    }
+    return count == 0 ? 0 : std::sqrt(squares / double(count));
+  }
+
   static engine::Routine SampleRoutine(std::weak_ptr<int> alive, KesGmFpsSampler* sampler,
                                        int generation, int sampleCount, int sampleRate,
                                        Callback callback);

@@ -1,6 +1,6 @@
 #include "framework/service/KesGmPlayerProgress.h"
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -29,10 +29,21 @@ constexpr int RequestTimeoutSeconds = 30;
 bool IsRetryCode(const engine::Json& result) {
   if (!result.is_object() || !result.contains("ServerReturnCode"))
     return false;
-  const std::string text = KesGmHelper::ValueText(result["ServerReturnCode"]);
-  int code = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-  return error == std::errc() && end == text.data() + text.size() && code == -1;
+  int32_t code = 0;
+  return KesGmHelper::TryParseInt(KesGmHelper::ValueText(result["ServerReturnCode"]), code) &&
+         code == -1;
+}
+
+// Adds a finalized step to `dictionary`, summing count and duration into a step of the same key.
+void AddStep(KesGmPlayerProgress::ProgressDictionary& dictionary, const PlayerProgress& step) {
+  const std::string key = step.Key();
+  if (!dictionary.ContainsKey(key)) {
+    dictionary.Add(key, step);
+    return;
+  }
+  PlayerProgress& existing = dictionary.At(key);
+  existing.stepCount += step.stepCount;
+  existing.stepDuration += step.stepDuration;
 }
 
 // {"ProgressList":[...]} without the member name and the outer braces: the bare array.
@@ -227,14 +238,7 @@ void KesGmPlayerProgress::HandToDelivery(PlayerProgress step) {
 }
 
 void KesGmPlayerProgress::Merge(const PlayerProgress& step) {
-  const std::string key = step.Key();
-  if (!_finalizedPlayerProgressDictionary.ContainsKey(key)) {
-    _finalizedPlayerProgressDictionary.Add(key, step);
-    return;
-  }
-  PlayerProgress& existing = _finalizedPlayerProgressDictionary.At(key);
-  existing.stepCount += step.stepCount;
-  existing.stepDuration += step.stepDuration;
+  AddStep(_finalizedPlayerProgressDictionary, step);
 }
 
 void KesGmPlayerProgress::SendProgress() {
@@ -382,16 +386,8 @@ void KesGmPlayerProgress::ResumeAll() {
 void KesGmPlayerProgress::SaveFinalized() {
   // Steps waiting for the delivery in flight are stored too, so that a restart loses nothing.
   ProgressDictionary undelivered = _finalizedPlayerProgressDictionary;
-  for (const PlayerProgress& step : _waitingToBeSentProgressList) {
-    const std::string key = step.Key();
-    if (!undelivered.ContainsKey(key)) {
-      undelivered.Add(key, step);
-      continue;
-    }
-    PlayerProgress& existing = undelivered.At(key);
-    existing.stepCount += step.stepCount;
-    existing.stepDuration += step.stepDuration;
-  }
+  for (const PlayerProgress& step : _waitingToBeSentProgressList)
+    AddStep(undelivered, step);
   if (undelivered.Count() == 0)
     engine::PlayerPrefs::DeleteKey(PlayerProgressKey);
   else

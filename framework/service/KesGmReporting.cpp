@@ -1,6 +1,5 @@
 #include "framework/service/KesGmReporting.h"
 
-#include <charconv>
 #include <utility>
 
 #include "engine/net/WebRequest.h"
@@ -17,12 +16,6 @@ namespace framework {
 namespace {
 
 constexpr const char* NotInitialized = "Kestrel GM is NOT initialized yet!";
-
-std::string InvariantNumber(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 void StartUnkeyed(engine::Routine routine) {
   (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
@@ -126,8 +119,7 @@ engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
     co_return;
   if (!KesGm::IsInitialized()) {
     Log.Error(NotInitialized, "ReportAdvertisingIdCoroutine");
-    KesGm::DoAfterInitialized(
-        std::function<void()>(WhileAlive([this, skipFlag] { ReportAdvertisingId(skipFlag); })));
+    KesGm::DoAfterInitialized(WhileAlive([this, skipFlag] { ReportAdvertisingId(skipFlag); }));
     co_return;
   }
   if (!skipFlag && config->IsAdvertisingIdUpdated()) {
@@ -158,7 +150,7 @@ engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
 void KesGmReporting::Payment(bool isSubscription, std::string receipt, bool userInitiated,
                              std::optional<double> price, std::optional<std::string> currency,
                              PaymentCallback callback) {
-  KesGm::DoAfterInitialized(std::function<void()>(
+  KesGm::DoAfterInitialized(
       WhileAlive([this, isSubscription, receipt = std::move(receipt), userInitiated, price,
                   currency = std::move(currency), callback = std::move(callback)] {
         if (receipt.empty()) {
@@ -172,13 +164,13 @@ void KesGmReporting::Payment(bool isSubscription, std::string receipt, bool user
         form.AddField("isSubscription", isSubscription ? "1" : "0");
         form.AddField("receipt", receipt);
         if (price)
-          form.AddField("price", InvariantNumber(*price));
+          form.AddField("price", KesGmHelper::NumberText(*price));
         if (currency)
           form.AddField("currency", *currency);
         form.AddField("userInitiated", userInitiated ? "1" : "0");
         _paymentRoutine = std::make_shared<bool>(true);
         StartUnkeyed(PaymentRoutine(std::move(form), callback, _paymentRoutine));
-      })));
+      }));
 }
 
 engine::Routine KesGmReporting::PaymentRoutine(engine::WWWForm form, PaymentCallback callback,
@@ -279,10 +271,10 @@ engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
 
 void KesGmReporting::UpdatePushToken(std::string pushToken, std::string oneSignalId) {
   Log.Debug("UpdatePushToken is called. PushToken: " + pushToken, "UpdatePushToken");
-  KesGm::DoAfterInitialized(std::function<void()>(
+  KesGm::DoAfterInitialized(
       WhileAlive([this, pushToken = std::move(pushToken), oneSignalId = std::move(oneSignalId)] {
         StartUnkeyed(UpdatePushTokenRoutine(pushToken, oneSignalId));
-      })));
+      }));
 }
 
 engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,

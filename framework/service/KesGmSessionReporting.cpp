@@ -1,8 +1,8 @@
 #include "framework/service/KesGmSessionReporting.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "framework/runtime/CoroutineWorker.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
+#include "framework/service/KesGmHelper.h"
 #include "framework/tracking/KesGmIDFAController.h"
 
 namespace framework {
@@ -21,12 +22,6 @@ namespace {
 
 constexpr const char* NotInitialized = "Kestrel GM is NOT initialized yet!";
 constexpr const char* DurationTooLow = "Duration can NOT be lower than 1!";
-
-std::string InvariantNumber(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 // C#'s (int) cast of a double, kept inside the int range.
 int32_t TruncateToInt(double value) {
@@ -70,9 +65,13 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
   return text;
 }
 
-bool IsAlive(const std::weak_ptr<bool>& alive) {
-  const std::shared_ptr<bool> locked = alive.lock();
-  return locked && *locked;
+// `action` wrapped to do nothing once the reporter behind `alive` is gone.
+std::function<void()> WhileAlive(std::weak_ptr<bool> alive, std::function<void()> action) {
+  return [alive = std::move(alive), action = std::move(action)] {
+    const std::shared_ptr<bool> locked = alive.lock();
+    if (locked && *locked)
+      action();
+  };
 }
 
 // `stored` without one occurrence of each acknowledged key: keys accepted while the
@@ -102,19 +101,12 @@ std::string FailureText(const std::string& head, const engine::WebRequest& reque
 }  // namespace
 
 KesGmSessionReporting::KesGmSessionReporting() {
-  std::weak_ptr<bool> alive = _alive;
   _nativeUiInitiated = KesGmIDFAController::IDFANativeUiAuthorizationInitiated.Add(
       [this](bool atStart, bool, int) { OnNativeUiAuthorizationInitiated(atStart); });
   _authorizationStatusChanged = KesGmIDFAController::AuthorizationStatusChanged.Add(
       [this](IDFAAuthorizationStatus) { OnAuthorizationStatusChanged(); });
-  KesGmControllerBase::DoAfterInitialized([this, alive] {
-    if (IsAlive(alive))
-      OnHostInitialized();
-  });
-  KesGm::DoAfterInitialized(std::function<void()>([this, alive] {
-    if (IsAlive(alive))
-      OnClientInitialized();
-  }));
+  KesGmControllerBase::DoAfterInitialized(WhileAlive(_alive, [this] { OnHostInitialized(); }));
+  KesGm::DoAfterInitialized(WhileAlive(_alive, [this] { OnClientInitialized(); }));
 }
 
 KesGmSessionReporting::~KesGmSessionReporting() {
@@ -333,14 +325,9 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
   if (request->responseCode() != 200) {
     _log.Error(FailureText("ReportSessionForNewMarketing FAILED!", *request),
                "ReportSessionForNewMarketing");
-    std::weak_ptr<bool> weak = alive;
-    CoroutineController::DoAfterGivenTime(
-        float(_retryInterval),
-        [this, weak] {
-          if (IsAlive(weak))
-            ReportSession(0, false);
-        },
-        std::string(RetrySessionDataKey), false, true);
+    CoroutineController::DoAfterGivenTime(float(_retryInterval),
+                                          WhileAlive(alive, [this] { ReportSession(0, false); }),
+                                          std::string(RetrySessionDataKey), false, true);
     _isSessionDataUpdateInProgress = false;
     co_return;
   }
@@ -386,14 +373,9 @@ engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
     co_return;
   }
   _log.Error(FailureText("NotifyServer FAILED!", *request), "NotifyServer");
-  std::weak_ptr<bool> weak = alive;
-  CoroutineController::DoAfterGivenTime(
-      float(_retryInterval),
-      [this, weak] {
-        if (IsAlive(weak))
-          NotifyServerWithKeys();
-      },
-      std::string(RetrySessionSuccessKey), false, true);
+  CoroutineController::DoAfterGivenTime(float(_retryInterval),
+                                        WhileAlive(alive, [this] { NotifyServerWithKeys(); }),
+                                        std::string(RetrySessionSuccessKey), false, true);
 }
 
 // ---- Ads ----
@@ -444,7 +426,8 @@ void KesGmSessionReporting::UpdateEstimatedAdRevenue(double revenue, const std::
     _estimatedInterstitialRevenue += revenue;
   if (adFormat.find("rewarded") != std::string::npos)
     _estimatedRewardedRevenue += revenue;
-  _log.Debug("Updated estimated ad revenue for " + adFormat + " by " + InvariantNumber(revenue));
+  _log.Debug("Updated estimated ad revenue for " + adFormat + " by " +
+             KesGmHelper::NumberText(revenue));
 }
 
 }  // namespace framework

@@ -21,6 +21,7 @@
 #include "framework/service/KesGmGameSettings.h"
 #include "framework/service/KesGmLiveTune.h"
 #include "framework/service/RemoteVariable.h"
+#include "tests/framework/service/LogLines.h"
 #include "tests/framework/service/ServiceTest.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
@@ -30,6 +31,7 @@ namespace {
 using framework::KesGm;
 using framework::KesGmFpsSampler;
 using framework::KesGmLiveTune;
+using sc::test::HasLine;
 using Source = framework::KesGmLiveTune::LiveTuneSource;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -45,13 +47,6 @@ framework::KesGmGameSettings LiveTuneSettings(bool enabled) {
 // Debug lines of the tuner, as KesLog writes them.
 std::string TuneLine(const std::string& message) {
   return "[DEBUG] [KesGmLiveTune] : " + message;
-}
-
-bool HasLine(const engine::LogCapture& log, const std::string& text) {
-  for (const auto& line : log.lines())
-    if (line.text == text)
-      return true;
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

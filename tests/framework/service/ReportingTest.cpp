@@ -18,6 +18,7 @@
 #include "framework/service/KesGmReporting.h"
 #include "framework/service/KesGmSessionReporting.h"
 #include "framework/tracking/KesGmIDFAController.h"
+#include "tests/framework/service/LogLines.h"
 #include "tests/framework/service/ServiceTest.h"
 
 namespace {
@@ -28,19 +29,13 @@ using framework::KesGmConfig;
 using framework::KesGmControllerBase;
 using framework::KesGmIDFAController;
 using framework::KesGmReporting;
+using sc::test::HasLine;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 constexpr const char* AdvertiserIdPath = "/updatePlayerAdvertiserId";
 constexpr const char* PushPath = "/updatePlayerPushAttributes";
 constexpr const char* AttributionPath = "/updatePlayerAppsFlyerAttributes";
-
-bool HasLine(const engine::LogCapture& log, const std::string& text) {
-  for (const auto& line : log.lines())
-    if (line.text == text)
-      return true;
-  return false;
-}
 
 std::string ErrorLine(const std::string& context, const std::string& message) {
   return "[KesGm] [" + context + "]: " + message;

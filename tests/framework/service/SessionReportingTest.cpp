@@ -22,6 +22,7 @@
 #include "framework/service/KesGmSessionReporting.h"
 #include "framework/service/SentSessionData.h"
 #include "framework/tracking/KesGmIDFAController.h"
+#include "tests/framework/service/LogLines.h"
 #include "tests/framework/service/ServiceTest.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
@@ -36,18 +37,12 @@ using framework::KesGmControllerBase;
 using framework::KesGmSessionReporting;
 using framework::SentSessionData;
 using framework::SentSessionDataContainer;
+using sc::test::HasLine;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 constexpr const char* Component = "[KesGmSessionReporting] ";
-
-bool HasLine(const engine::LogCapture& log, const std::string& text) {
-  for (const auto& line : log.lines())
-    if (line.text == text)
-      return true;
-  return false;
-}
 
 ImpressionData Impression(std::string group, std::string network, std::string format, int count,
                           double revenue) {
