@@ -7,15 +7,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/log/Debug.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/characters/SliderSwitcher.h"
 
 SC_REGISTER_COMPONENT(game::CharCustomizationPopUp);
-
 
 namespace game {
 

@@ -12,30 +12,21 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ik/FullBodyBipedIK.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/render/TextMesh.h"
 #include "engine/tween/TransformTweens.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PopupManager.h"
 #include "game/characters/CharCustomizationPopUp.h"
 #include "game/characters/CharCustomizationPopUpParams.h"
-#include "game/characters/HeadCanvasPositionController.h"
-#include "game/characters/MaterialTint.h"
 #include "game/flow/GameContentTypes.h"
-#include "game/screens/CountryFlagsContainer.h"
 
 SC_REGISTER_COMPONENT(game::CharacterCreationController);
-
 
 namespace game {
 
@@ -311,15 +302,16 @@ void CharacterCreationController::ApplyFatFitLook() {
 }
 
 void CharacterCreationController::ShowClothes(float factor) {
-  SetActive(_fatClothes, false);
-  SetActive(_normalClothes, false);
-  SetActive(_fitClothes, false);
-  if (factor < -ClothesThreshold)
-    SetActive(_fatClothes, true);
-  else if (factor > ClothesThreshold)
-    SetActive(_fitClothes, true);
-  else
-    SetActive(_normalClothes, true);
+  // Runs every frame of the customization: only the sets not worn are switched off, so the worn
+  // one is not deactivated and reactivated each time. It goes last, so a piece shared with
+  // another set stays on.
+  const auto* worn = factor < -ClothesThreshold  ? &_fatClothes
+                     : factor > ClothesThreshold ? &_fitClothes
+                                                 : &_normalClothes;
+  for (const auto* set : {&_fatClothes, &_normalClothes, &_fitClothes})
+    if (set != worn)
+      SetActive(*set, false);
+  SetActive(*worn, true);
 }
 
 bool CharacterCreationController::BuildAvatar() {

@@ -328,7 +328,10 @@ void GameOverPanel::UpdateGaugeMultiplier() {
       break;
     }
   }
-  SetResultEarnedAmount(multiplier * _params->EarnedCoin);
+  // Runs every frame of the sweep; the label is formatted again only when the field changes.
+  const int amount = multiplier * _params->EarnedCoin;
+  if (amount != _resultEarnedAmount)
+    SetResultEarnedAmount(amount);
 }
 
 void GameOverPanel::SetResultEarnedAmount(int amount) {
