@@ -1,7 +1,6 @@
 #include "framework/service/KesGm.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -22,6 +21,9 @@ namespace framework {
 
 namespace {
 
+// The handshake routine registers under its generated key, owner class then routine name.
+constexpr const char* HandshakeOwner = "KesGm";
+constexpr const char* HandshakeName = "InitializeRoutine";
 constexpr const char* HandshakeRoutineKey = "KesGmInitializeRoutine";
 
 struct FacadeState {
@@ -49,32 +51,6 @@ FacadeState& State() {
 
 bool Current(uint64_t generation) {
   return State().generation == generation;
-}
-
-// Convert.ToInt32 of a parsed JSON value: integers, numbers and number texts; false otherwise.
-bool ToInt32(const engine::Json& value, int32_t& out) {
-  if (value.is_number_integer() || value.is_number_unsigned()) {
-    const int64_t v =
-        value.is_number_unsigned() ? int64_t(value.get<uint64_t>()) : value.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX)
-      return false;
-    out = int32_t(v);
-    return true;
-  }
-  if (value.is_number_float()) {
-    const double v = std::nearbyint(value.get<double>());
-    if (!(v >= INT32_MIN && v <= INT32_MAX))
-      return false;
-    out = int32_t(v);
-    return true;
-  }
-  if (value.is_boolean()) {
-    out = value.get<bool>() ? 1 : 0;
-    return true;
-  }
-  if (value.is_string())
-    return KesGmHelper::TryParseInt(value.get<std::string>(), out);
-  return false;
 }
 
 bool ToInt64(const engine::Json& value, int64_t& out) {
@@ -168,7 +144,8 @@ void KesGm::InitializeWithStoredConfig(uint64_t generation) {
       return;
     Log.Debug("Initialization is started");
     SetStatus(InitializationStatus::Initializing);
-    CoroutineController::StartCoroutine(InitializeRoutine(generation), false);
+    CoroutineController::StartCoroutine(
+        InitializeRoutine(generation).Named(HandshakeOwner, HandshakeName), false);
   });
 }
 
@@ -260,9 +237,9 @@ bool KesGm::AcceptAnswer(engine::Json result, bool advertiserIdSent) {
   s.playerId = playerId;
   if (s.parameters.contains("abTestId")) {
     int32_t id = 0, group = 0;
-    ToInt32(s.parameters["abTestId"], id);
+    KesGmHelper::TryConvertInt(s.parameters["abTestId"], id);
     if (s.parameters.contains("abTestGroup"))
-      ToInt32(s.parameters["abTestGroup"], group);
+      KesGmHelper::TryConvertInt(s.parameters["abTestGroup"], group);
     s.config->SetAbTestId(id);
     s.config->SetAbTestGroup(group);
   }

@@ -199,18 +199,6 @@ void KesGmControllerBase::OnApplicationQuit() {
   ApplicationQuit.Invoke();
 }
 
-void KesGmController::OnAwake() {
-  KesGmControllerBase::OnAwake();
-}
-
-void KesGmController::OnApplicationPause(bool paused) {
-  KesGmControllerBase::OnApplicationPause(paused);
-}
-
-void KesGmController::OnApplicationFocus(bool focused) {
-  KesGmControllerBase::OnApplicationFocus(focused);
-}
-
 }  // namespace framework
 
 SC_REGISTER_COMPONENT(framework::KesGmController);

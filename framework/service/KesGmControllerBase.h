@@ -84,12 +84,6 @@ class KesGmControllerBase : public SingletonBehaviour<KesGmControllerBase> {
 };
 
 // The scene's host: the base behaviour, under its own name.
-class KesGmController final : public KesGmControllerBase {
- protected:
-  void OnAwake() override;
-  void OnApplicationPause(bool paused) override;
-  void OnApplicationFocus(bool focused) override;
-  void OnQualitySettingsApplied(int qualitySetting) override;
-};
+class KesGmController final : public KesGmControllerBase {};
 
 }  // namespace framework

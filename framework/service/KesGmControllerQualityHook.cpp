@@ -50,8 +50,4 @@ void KesGmControllerBase::OnQualitySettingsApplied(int qualitySetting) {
   }
 }
 
-void KesGmController::OnQualitySettingsApplied(int qualitySetting) {
-  KesGmControllerBase::OnQualitySettingsApplied(qualitySetting);
-}
-
 }  // namespace framework

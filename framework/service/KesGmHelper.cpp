@@ -107,6 +107,35 @@ bool KesGmHelper::TryParseFloat(std::string_view text, float& value) {
   return ParseWhole(text, value);
 }
 
+bool KesGmHelper::TryConvertInt(const engine::Json& json, int32_t& value) {
+  if (json.is_number_unsigned()) {
+    const uint64_t v = json.get<uint64_t>();
+    if (v > uint64_t(INT32_MAX))
+      return false;
+    value = int32_t(v);
+    return true;
+  }
+  if (json.is_number_integer()) {
+    const int64_t v = json.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX)
+      return false;
+    value = int32_t(v);
+    return true;
+  }
+  if (json.is_number_float()) {
+    const double v = std::nearbyint(json.get<double>());
+    if (!(v >= INT32_MIN && v <= INT32_MAX))
+      return false;
+    value = int32_t(v);
+    return true;
+  }
+  if (json.is_boolean()) {
+    value = json.get<bool>() ? 1 : 0;
+    return true;
+  }
+  return json.is_string() && TryParseInt(json.get<std::string>(), value);
+}
+
 bool KesGmHelper::TryParseBool(std::string_view text, bool& value) {
   text = Trim(text);
   auto equals = [&](std::string_view word) {

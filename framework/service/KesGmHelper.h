@@ -33,6 +33,9 @@ class KesGmHelper {
   static bool TryParseFloat(std::string_view text, float& value);
   // "true"/"false" in any letter case, blanks around.
   static bool TryParseBool(std::string_view text, bool& value);
+  // Convert.ToInt32 of a parsed JSON value: integers in range, numbers rounded half to even,
+  // flags as 1 / 0 and integer texts; false (`value` unchanged) for anything else.
+  static bool TryConvertInt(const engine::Json& json, int32_t& value);
 };
 
 }  // namespace framework

@@ -1,7 +1,5 @@
 #include "framework/service/KesGmRemoteSettings.h"
 
-#include <cmath>
-
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/service/KesGmHelper.h"
 
@@ -18,24 +16,9 @@ engine::Json ParseObject(const std::string& text) {
 
 // The runtime's general conversion of one array element; nullopt when it does not convert.
 std::optional<int> ToInt(const engine::Json& value) {
-  if (value.is_number_integer() || value.is_number_unsigned()) {
-    const int64_t v =
-        value.is_number_unsigned() ? int64_t(value.get<uint64_t>()) : value.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX)
-      return std::nullopt;
-    return int(v);
-  }
-  if (value.is_number_float()) {
-    const double v = std::nearbyint(value.get<double>());
-    if (!(v >= INT32_MIN && v <= INT32_MAX))
-      return std::nullopt;
-    return int(v);
-  }
-  if (value.is_boolean())
-    return value.get<bool>() ? 1 : 0;
-  int32_t parsed = 0;
-  if (value.is_string() && KesGmHelper::TryParseInt(value.get<std::string>(), parsed))
-    return parsed;
+  int32_t converted = 0;
+  if (KesGmHelper::TryConvertInt(value, converted))
+    return converted;
   return std::nullopt;
 }
 

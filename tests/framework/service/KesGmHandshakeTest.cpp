@@ -362,6 +362,15 @@ TEST_F(KesGmHandshakeTest, WaitsRegisteredBeforeAResetDoNothingAfterIt) {
   EXPECT_EQ(ran, 0);
 }
 
+TEST_F(KesGmHandshakeTest, TheHandshakeRunsUnderItsOwnKeyAndAResetStopsIt) {
+  Hang();
+  StartClient();
+  EXPECT_TRUE(framework::CoroutineController::IsCoroutineRunning("KesGmInitializeRoutine"));
+  EXPECT_FALSE(framework::CoroutineController::IsCoroutineRunning(""));
+  KesGm::ResetStaticState();
+  EXPECT_FALSE(framework::CoroutineController::IsCoroutineRunning("KesGmInitializeRoutine"));
+}
+
 TEST_F(KesGmHandshakeTest, GameSettingsAreMergedFromTheAnswer) {
   Answer(
       200,

@@ -111,4 +111,37 @@ TEST_F(KesGmHelperTest, TextReadersAcceptWhatTheServiceSends) {
   EXPECT_FALSE(KesGmHelper::TryParseBool("1", b));
 }
 
+struct ConvertCase {
+  const char* json;
+  bool converts;
+  int32_t value;  // when it converts
+};
+
+TEST_F(KesGmHelperTest, JsonValuesConvertToIntLikeTheRuntime) {
+  const ConvertCase cases[] = {
+      {"7", true, 7},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"18446744073709551615", false, 0},  // an unsigned that would wrap to -1
+      {"2.5", true, 2},                    // halves to even
+      {"3.5", true, 4},
+      {"-1.5", true, -2},
+      {"1e10", false, 0},
+      {"true", true, 1},
+      {"false", true, 0},
+      {R"(" 12 ")", true, 12},
+      {R"("1.5")", false, 0},
+      {"null", false, 0},
+      {"[1]", false, 0},
+  };
+  for (const ConvertCase& c : cases) {
+    SCOPED_TRACE(c.json);
+    int32_t value = -99;
+    EXPECT_EQ(KesGmHelper::TryConvertInt(engine::Json::parse(c.json), value), c.converts);
+    EXPECT_EQ(value, c.converts ? c.value : -99);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/engine/net/TestServer.h"
+
 namespace sc::test {
 
 class ScriptedTracker {
@@ -52,6 +54,10 @@ class ScriptedTracker {
       _stopping = true;
     }
     _released.notify_all();
+    // stop() before the accept loop has started would leave it running (a failed bind starts
+    // none).
+    while (_port > 0 && !_server.is_running())
+      std::this_thread::yield();
     _server.stop();
     _thread.join();
   }
@@ -91,11 +97,7 @@ class ScriptedTracker {
     received.path = request.matches[1];
     received.chunked = request.get_header_value("Transfer-Encoding") == "chunked";
     received.expectContinue = request.has_header("Expect");
-    for (const std::string& pair : Split(request.body, '&')) {
-      const size_t eq = pair.find('=');
-      received.form.emplace_back(Decode(pair.substr(0, eq)),
-                                 eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
-    }
+    received.form = TestServer::Decode(request.body);
     std::unique_lock lock(_mutex);
     _received.push_back(received);
     _arrived.notify_all();
@@ -106,21 +108,6 @@ class ScriptedTracker {
     }
     response.status = answer.status;
     response.set_content(answer.body, "application/json");
-  }
-  static std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-      const size_t end = text.find(separator, start);
-      parts.push_back(text.substr(start, end - start));
-      if (end == std::string::npos)
-        break;
-      start = end + 1;
-    }
-    return parts;
-  }
-  static std::string Decode(const std::string& text) {
-    return httplib::detail::decode_url(text, true);
   }
 
   httplib::Server _server;
