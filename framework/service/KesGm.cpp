@@ -202,8 +202,7 @@ engine::Routine KesGm::InitializeRoutine(uint64_t generation) {
               "InitializeRoutine");
     co_return;
   }
-  Log.Error("Initialization FAILED!\nresponseCode: " + std::to_string(request->responseCode()) +
-            "\nerror: " + request->error() + "\ntext: " + request->text());
+  Log.Error(KesGmHelper::FailureText("Initialization FAILED!", *request));
   OnInitializationFailed(generation);
 }
 
@@ -344,6 +343,12 @@ engine::WWWForm KesGm::CreateRequest() {
   form.AddField("clientApiVersion", ClientApiVersionText);
   form.AddField("secretKey", config ? config->SecretKey() : std::string());
   form.AddField("gameId", std::to_string(config ? config->GameId() : 0));
+  return form;
+}
+
+engine::WWWForm KesGm::CreatePlayerRequest() {
+  engine::WWWForm form = CreateRequest();
+  form.AddField("playerId", std::to_string(PlayerId()));
   return form;
 }
 

@@ -88,6 +88,8 @@ class KesGm {
   static std::string Endpoint(const std::string& path);
 
   static engine::WWWForm CreateRequest();
+  // CreateRequest() followed by "playerId" (the start of every request after the handshake).
+  static engine::WWWForm CreatePlayerRequest();
   // A POST of `form` to Endpoint(path) with 100-continue off and the given switches, sent.
   static std::unique_ptr<engine::WebRequest> Post(const std::string& path,
                                                   const engine::WWWForm& form, int timeout,

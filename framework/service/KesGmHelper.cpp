@@ -79,6 +79,11 @@ bool KesGmHelper::GetServerResult(const std::string& response, engine::Json& res
   return false;
 }
 
+std::string KesGmHelper::FailureText(const std::string& head, const engine::WebRequest& request) {
+  return head + "\nresponseCode: " + std::to_string(request.responseCode()) +
+         "\nerror: " + request.error() + "\ntext: " + request.text();
+}
+
 std::string KesGmHelper::ValueText(const engine::Json& value) {
   if (value.is_string())
     return value.get<std::string>();

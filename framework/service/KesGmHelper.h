@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/json/JsonUtility.h"
+#include "engine/net/WebRequest.h"
 #include "framework/runtime/KesLog.h"
 
 namespace framework {
@@ -24,6 +25,8 @@ class KesGmHelper {
   // otherwise its JSON dump ("3", "true", "1.5"), a number with a decimal point in its shortest
   // form (3.0 reads "3").
   static std::string ValueText(const engine::Json& value);
+  // "<head>\nresponseCode: <status>\nerror: <transport error>\ntext: <body>".
+  static std::string FailureText(const std::string& head, const engine::WebRequest& request);
   // The shortest culture-invariant text that reads back as the same number ("1", "1.5").
   static std::string NumberText(float value);
   static std::string NumberText(double value);

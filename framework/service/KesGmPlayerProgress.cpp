@@ -278,8 +278,7 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine(std::string progressJso
     co_return;
   }
 
-  engine::WWWForm form = KesGm::CreateRequest();
-  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("progress", std::move(progressJson));
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post(EndpointPath, form, RequestTimeoutSeconds, false);

@@ -21,17 +21,6 @@ void StartUnkeyed(engine::Routine routine) {
   (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
 }
 
-engine::WWWForm PlayerRequest() {
-  engine::WWWForm form = KesGm::CreateRequest();
-  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
-  return form;
-}
-
-std::string FailureText(const std::string& head, const engine::WebRequest& request) {
-  return head + "\nresponseCode: " + std::to_string(request.responseCode()) +
-         "\nerror: " + request.error() + "\ntext: " + request.text();
-}
-
 // Status 200 and an accepted envelope; `result` holds the parsed answer (or null).
 bool Accepted(const engine::WebRequest& request, engine::Json& result) {
   result = nullptr;
@@ -126,7 +115,7 @@ engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
     Log.Info("Advertising Id is ALREADY Sent!", "ReportAdvertisingIdCoroutine");
     co_return;
   }
-  engine::WWWForm form = PlayerRequest();
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("advertiserId", advertisingId);
   Log.Debug("Sending updatePlayerAdvertiserId request", "ReportAdvertisingIdCoroutine");
   const std::unique_ptr<engine::WebRequest> request =
@@ -160,7 +149,7 @@ void KesGmReporting::Payment(bool isSubscription, std::string receipt, bool user
           return;
         }
         Log.Debug("Payment is started", "Payment");
-        engine::WWWForm form = PlayerRequest();
+        engine::WWWForm form = KesGm::CreatePlayerRequest();
         form.AddField("isSubscription", isSubscription ? "1" : "0");
         form.AddField("receipt", receipt);
         if (price)
@@ -235,7 +224,7 @@ engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
     Log.Error("Player Attribution data is ALREADY updated!", context);
     co_return;
   }
-  engine::WWWForm form = PlayerRequest();
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("conversionData", conversionData);
   Log.Debug("Sending UpdatePlayerAppsFlyerAttributes request", context);
   const std::unique_ptr<engine::WebRequest> request =
@@ -246,7 +235,8 @@ engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
   engine::Json result;
   config = KesGm::Config();
   if (!config || !Accepted(*request, result)) {
-    Log.Error(FailureText("UpdatePlayerAppsFlyerAttribution FAILED!", *request), context);
+    Log.Error(KesGmHelper::FailureText("UpdatePlayerAppsFlyerAttribution FAILED!", *request),
+              context);
     Retry([this] { UpdatePlayerAttribution(); });
     co_return;
   }
@@ -294,7 +284,7 @@ engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,
     Log.Error(NotInitialized, context);
     co_return;
   }
-  engine::WWWForm form = PlayerRequest();
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("pushToken", pushToken);
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updatePlayerPushAttributes", form, 10, false);
@@ -308,7 +298,7 @@ engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,
     config->SetIsPushTokenSent(true);
     co_return;
   }
-  Log.Error(FailureText("Push Attributes Update FAILED!", *request), context);
+  Log.Error(KesGmHelper::FailureText("Push Attributes Update FAILED!", *request), context);
   Retry([this, pushToken, oneSignalId] { UpdatePushToken(pushToken, oneSignalId); });
 }
 
@@ -328,7 +318,7 @@ engine::Routine KesGmReporting::UpdateAbTestAttributesCoroutine(int32_t abTestId
     Log.Error(NotInitialized, context);
     co_return;
   }
-  engine::WWWForm form = PlayerRequest();
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("abTestId", std::to_string(abTestId));
   form.AddField("abTestGroup", std::to_string(abTestGroup));
   Log.Debug("Sending updatePlayerAbTestAttributes request", context);

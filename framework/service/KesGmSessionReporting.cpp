@@ -93,11 +93,6 @@ void StartUnkeyed(engine::Routine routine) {
   (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
 }
 
-std::string FailureText(const std::string& head, const engine::WebRequest& request) {
-  return head + "\nresponseCode: " + std::to_string(request.responseCode()) +
-         "\nerror: " + request.error() + "\ntext: " + request.text();
-}
-
 }  // namespace
 
 KesGmSessionReporting::KesGmSessionReporting() {
@@ -250,8 +245,7 @@ void KesGmSessionReporting::ReportSessionForLegacyMarketing() {
     _log.Error(DurationTooLow, "ReportSessionForLegacyMarketing");
     return;
   }
-  engine::WWWForm form = KesGm::CreateRequest();
-  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("duration", std::to_string(duration));
   form.AddField("rewardedWatched", std::to_string(_rewardedCountInCurrentSession));
   form.AddField("interstitialWatched", std::to_string(_interstitialCountInCurrentSession));
@@ -313,8 +307,7 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
   StopSendSessionDataInInterval();
   const std::string sessionData = container.ToJsonText();
   _log.Debug("Sending Session Data:\n" + sessionData);
-  engine::WWWForm form = KesGm::CreateRequest();
-  form.AddField("playerId", std::to_string(KesGm::PlayerId()));
+  engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("sessionData", sessionData);
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updateSessionData", form, 10, false);
@@ -323,7 +316,7 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
     co_return;
 
   if (request->responseCode() != 200) {
-    _log.Error(FailureText("ReportSessionForNewMarketing FAILED!", *request),
+    _log.Error(KesGmHelper::FailureText("ReportSessionForNewMarketing FAILED!", *request),
                "ReportSessionForNewMarketing");
     CoroutineController::DoAfterGivenTime(float(_retryInterval),
                                           WhileAlive(alive, [this] { ReportSession(0, false); }),
@@ -372,7 +365,7 @@ engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
     SetUpdatedSessionDataKeyString(WithoutKeys(UpdatedSessionDataKeyString(), keys));
     co_return;
   }
-  _log.Error(FailureText("NotifyServer FAILED!", *request), "NotifyServer");
+  _log.Error(KesGmHelper::FailureText("NotifyServer FAILED!", *request), "NotifyServer");
   CoroutineController::DoAfterGivenTime(float(_retryInterval),
                                         WhileAlive(alive, [this] { NotifyServerWithKeys(); }),
                                         std::string(RetrySessionSuccessKey), false, true);
