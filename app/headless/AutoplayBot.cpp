@@ -110,13 +110,6 @@ bool VisiblePointOf(const game::BarbellWeightTrigger& trigger, const game::Barbe
   return false;
 }
 
-game::BarbellController* PlayerBar() {
-  for (game::BarbellController* bar : engine::Object::FindObjectsOfType<game::BarbellController>())
-    if (bar->PlayerBarbell())
-      return bar;
-  return nullptr;
-}
-
 }  // namespace
 
 bool AutoplayBot::Settling::Update(const void* control, const engine::Rect& now) {
@@ -222,6 +215,11 @@ void AutoplayBot::BeginScreen(Screen screen) {
     WaitSeconds(_planner.ReactionDelay());
 }
 
+// Where the contests' taps and holds land: about the middle of the screen.
+engine::Vector2 AutoplayBot::CentreTapPoint() {
+  return BotScreen::ScreenCenter() + engine::Vector2(_planner.Jitter(), _planner.Jitter()) * 3.0f;
+}
+
 bool AutoplayBot::Waiting() const {
   return Now() < _waitUntil;
 }
@@ -274,9 +272,7 @@ void AutoplayBot::Customize(game::CharCustomizationPopUp& popup) {
     _done = true;
     _confirmedAt = Now();
     if (_contest == Contest::SlamDunk)
-      _dunker.Start(
-          BotScreen::ScreenCenter() + engine::Vector2(_planner.Jitter(), _planner.Jitter()) * 3.0f,
-          _confirmedAt);
+      _dunker.Start(CentreTapPoint(), _confirmedAt);
   }
 }
 
@@ -308,7 +304,7 @@ void AutoplayBot::LoadBar(game::WeightSelectionOverlay& overlay) {
     _targetLoad = std::clamp(int(std::lround(planned)), 1, std::max(overlay.MaxWeight(), 1));
     _planned = true;
   }
-  game::BarbellController* bar = PlayerBar();
+  game::BarbellController* bar = overlay.PlayerBarbell();
   if (bar && _loadBefore >= 0) {
     if (bar->TotalWeight() == _loadBefore) {
       ++_failedDrags;
@@ -426,8 +422,7 @@ game::WeightPlateBehaviour* AutoplayBot::ChoosePlate(int remaining, engine::Vect
 void AutoplayBot::Lift() {
   if (Now() < _nextTap)
     return;
-  const engine::Vector2 point =
-      BotScreen::ScreenCenter() + engine::Vector2(_planner.Jitter(), _planner.Jitter()) * 3.0f;
+  const engine::Vector2 point = CentreTapPoint();
   _gesture.Tap(point);
   ++_counts.taps;
   _nextTap = Now() + double(_planner.NextTapInterval());
@@ -474,7 +469,7 @@ Contest AutoplayBot::FindContest() {
 void AutoplayBot::WatchTapHint() {
   if (_lifting || _contest != Contest::Lifting)
     return;
-  game::TutorialController* tutorials = Tutorials();
+  game::TutorialController* tutorials = _tutorials.get();
   const bool hint = tutorials && dynamic_cast<game::TapTutorial*>(tutorials->activeTutorial());
   // Without a hint a player starts tapping once the lifters have had time to get ready.
   const bool ready = _startPressedAt >= 0 && Now() > _startPressedAt + TapWithoutHintAfter;
@@ -488,7 +483,7 @@ void AutoplayBot::WatchTapHint() {
 void AutoplayBot::WatchHoldHint() {
   if (_contest != Contest::Eating || _confirmedAt < 0 || _eater.active() || _finger.isDown())
     return;
-  game::TutorialController* tutorials = Tutorials();
+  game::TutorialController* tutorials = _tutorials.get();
   const bool hint = tutorials && dynamic_cast<game::HoldTutorial*>(tutorials->activeTutorial());
   if (!hint && Now() < _confirmedAt + HoldWithoutHintAfter)
     return;
@@ -499,8 +494,7 @@ void AutoplayBot::WatchHoldHint() {
   if (!eater || contest->Ended())
     return;
   _eatingContest = contest;
-  const engine::Vector2 point =
-      BotScreen::ScreenCenter() + engine::Vector2(_planner.Jitter(), _planner.Jitter()) * 3.0f;
+  const engine::Vector2 point = CentreTapPoint();
   _eater.Start({eater->StomachFill(), eater->Bites(), false, false}, point, Now());
   _confirmedAt = -1;  // one eating play per level
 }
@@ -529,15 +523,6 @@ void AutoplayBot::Learn(bool success) {
       match && match->PlayerStatus() == game::WeightLiftGameController::Status::LIFTED;
   _loadScale =
       outweighed ? std::min(MaxLoadScale, _loadScale * 1.2f) : std::max(0.3f, _loadScale * 0.8f);
-}
-
-// Looked up at most once a second while missing (a scene may have no hints).
-game::TutorialController* AutoplayBot::Tutorials() {
-  if (!_tutorials && engine::Time::unscaledTimeAsDouble() >= _nextTutorialLookup) {
-    _tutorials = engine::Object::FindObjectOfType<game::TutorialController>();
-    _nextTutorialLookup = engine::Time::unscaledTimeAsDouble() + 1;
-  }
-  return _tutorials.get();
 }
 
 }  // namespace app

@@ -27,6 +27,7 @@
 #include "app/headless/BotGesture.h"
 #include "app/headless/BotPlanner.h"
 #include "app/headless/BotRandom.h"
+#include "app/headless/SceneLookup.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
@@ -92,6 +93,7 @@ class AutoplayBot {
   bool Waiting() const;
   void WaitSeconds(float seconds);
   bool PressWhenReady(engine::Button* button);
+  engine::Vector2 CentreTapPoint();
 
   void Customize(game::CharCustomizationPopUp& popup);
   bool DragSlider(engine::Slider& slider, float target);
@@ -111,7 +113,6 @@ class AutoplayBot {
   Contest FindContest();
   void WatchTapHint();
   void WatchHoldHint();
-  game::TutorialController* Tutorials();
   void OnLevelCompleted(bool success);
   void Learn(bool success);
 
@@ -160,9 +161,8 @@ class AutoplayBot {
   bool _lifting = false;
   double _startPressedAt = -1;  // when the start button was pressed this level; -1 before
   double _nextTap = 0;
-  engine::Ref<game::TutorialController> _tutorials;
+  SceneLookup<game::TutorialController> _tutorials;
   engine::Ref<game::EatingGameController> _eatingContest;
-  double _nextTutorialLookup = 0;
   engine::Subscription _levelCompleted;
   engine::Subscription _gameStarted;
 };

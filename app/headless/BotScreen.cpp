@@ -54,12 +54,8 @@ engine::GameObject* BotScreen::TopmostAt(engine::Vector2 point) {
 }
 
 bool BotScreen::Touches(engine::Vector2 point, const engine::GameObject& target) {
-  for (const engine::GameObject* object = TopmostAt(point); object;
-       object = object->transform().parent() ? &object->transform().parent()->gameObject()
-                                             : nullptr)
-    if (object == &target)
-      return true;
-  return false;
+  const engine::GameObject* top = TopmostAt(point);
+  return top && top->transform().IsChildOf(target.transform());
 }
 
 bool BotScreen::OnScreen(engine::Vector2 point) {

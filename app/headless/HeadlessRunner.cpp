@@ -189,7 +189,8 @@ void HeadlessRunner::CheckTimeLimit() {
 // would arrive hundreds of game seconds late and every request would time out: while requests
 // are in flight each frame first waits (bounded) for their network activity.
 void HeadlessRunner::KeepNetworkInStep() {
-  if (!_options.realTime)
+  // Without a service nothing is ever sent: no pump is made for an offline run.
+  if (!_options.realTime && !framework::KesGm::KesGmTrackerUrl().empty())
     engine::WebRequestPump::ForCurrentEngine().WaitForActivity(NetworkWaitMilliseconds);
 }
 

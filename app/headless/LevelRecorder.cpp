@@ -1,6 +1,7 @@
 #include "app/headless/LevelRecorder.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/headless/ContestScene.h"
@@ -26,22 +27,20 @@ namespace app {
 
 namespace {
 
-constexpr const char* LevelPathPrefix = "Levels/Level_";
-
 BodyFigures Figures(const game::CharacterCreationController& body) {
   return {body.FatFitFactor(), body.ArmLenghtFactor(), body.LegLenghtFactor()};
 }
 
-template <class Status>
-LiftOutcome Outcome(Status status) {
-  switch (int(status)) {
-    case 1:
+LiftOutcome Outcome(game::WeightLiftGameController::Status status) {
+  switch (status) {
+    case game::WeightLiftGameController::Status::LIFTED:
       return LiftOutcome::Lifted;
-    case 2:
+    case game::WeightLiftGameController::Status::FALLED:
       return LiftOutcome::Dropped;
-    default:
-      return LiftOutcome::None;
+    case game::WeightLiftGameController::Status::NONE:
+      break;
   }
+  return LiftOutcome::None;
 }
 
 }  // namespace
@@ -59,8 +58,9 @@ void LevelRecorder::OnGameStarted() {
   report.level = game::PlayerData::PlayerLevel();
   if (const game::InGameController* flow = game::InGameController::Instance()) {
     std::string path = flow->GetLevelToLoad(report.level);
-    if (path.starts_with(LevelPathPrefix))
-      path.erase(0, std::string_view(LevelPathPrefix).size());
+    const std::string_view prefix = game::InGameController::LevelPathPrefix;
+    if (path.starts_with(prefix))
+      path.erase(0, prefix.size());
     report.levelName = path;
   }
   _current = report;
@@ -87,8 +87,7 @@ void LevelRecorder::WatchPopups() {
 void LevelRecorder::OnLevelCompleted() {
   if (!_current || _levelRead)
     return;
-  const game::InGameController* flow = game::InGameController::Instance();
-  if (const game::LevelBehaviour* level = flow ? flow->CurrentLevel() : nullptr) {
+  if (const game::LevelBehaviour* level = ContestScene::CurrentLevel()) {
     ReadLevel(*level, *_current);
     _levelRead = true;
   }

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Object.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "framework/navigation/Nav.h"
@@ -35,7 +34,7 @@ void ScreenTracer::Listen(framework::ContentManagerBase* manager, const char* ki
 }
 
 void ScreenTracer::Poll() {
-  game::TutorialController* tutorials = Tutorials();
+  game::TutorialController* tutorials = _tutorials.get();
   game::TutorialBase* active = tutorials ? tutorials->activeTutorial() : nullptr;
   if (active == _hint.get())
     return;
@@ -62,15 +61,6 @@ std::string ScreenTracer::HintName(const game::TutorialBase& hint) {
 
 void ScreenTracer::Line(const std::string& text) {
   _out << fmt::format("trace {:.2f} {}\n", engine::Time::timeAsDouble(), text);
-}
-
-// Looked up at most once a second while missing (a scene may have no hints).
-game::TutorialController* ScreenTracer::Tutorials() {
-  if (!_tutorials && engine::Time::unscaledTimeAsDouble() >= _nextTutorialLookup) {
-    _tutorials = engine::Object::FindObjectOfType<game::TutorialController>();
-    _nextTutorialLookup = engine::Time::unscaledTimeAsDouble() + 1;
-  }
-  return _tutorials.get();
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/SceneLookup.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
@@ -41,12 +42,10 @@ class ScreenTracer {
   void Listen(framework::ContentManagerBase* manager, const char* kind);
   void Line(const std::string& text);
   static std::string HintName(const game::TutorialBase& hint);
-  game::TutorialController* Tutorials();
 
   std::ostream& _out;
   std::vector<engine::Subscription> _subscriptions;
-  engine::Ref<game::TutorialController> _tutorials;
-  double _nextTutorialLookup = 0;
+  SceneLookup<game::TutorialController> _tutorials;
   engine::Ref<game::TutorialBase> _hint;
   std::string _hintName;
 };

@@ -18,6 +18,18 @@ struct Sweep {
   int taps = 0;
 };
 
+// A dunker on its own planner and gesture, started at `now`.
+struct Dunker {
+  Dunker(uint32_t seed, float skill, double now) : random(seed), planner(random, skill) {
+    dunker.Start({400, 300}, now);
+  }
+
+  BotRandom random;
+  BotPlanner planner;
+  BotGesture gesture;
+  BotDunker dunker{planner, gesture};
+};
+
 // One sweep of the pin from 0 to 12 against the dunker, frame by frame; the tap stops the pin
 // at the value the bot saw in that frame.
 Sweep RunSweep(BotDunker& dunker, float zoneMin, float zoneMax, double& now) {
@@ -35,31 +47,25 @@ Sweep RunSweep(BotDunker& dunker, float zoneMin, float zoneMax, double& now) {
 
 TEST(BotDunkerTest, SkilledTapsOnceInsideEvenTheNarrowestZone) {
   for (uint32_t seed = 1; seed <= 100; ++seed) {
-    BotRandom random(seed);
-    BotPlanner planner(random, 1);
-    BotGesture gesture;
-    BotDunker dunker(planner, gesture);
     double now = 3;
-    dunker.Start({400, 300}, now);
+    Dunker rig(seed, 1, now);
+    BotDunker& dunker = rig.dunker;
     const Sweep sweep = RunSweep(dunker, 6.75f, 7.45f, now);
     ASSERT_EQ(sweep.taps, 1) << "seed " << seed;
     ASSERT_TRUE(sweep.tappedAt);
     EXPECT_GT(*sweep.tappedAt, 6.75f) << "seed " << seed;
     EXPECT_LT(*sweep.tappedAt, 7.45f) << "seed " << seed;
     EXPECT_TRUE(dunker.tapped());
-    EXPECT_FALSE(gesture.empty()) << "the tap is left to the gesture";
+    EXPECT_FALSE(rig.gesture.empty()) << "the tap is left to the gesture";
   }
 }
 
 TEST(BotDunkerTest, CarelessMissesEarlyAndLateButSometimesHits) {
   int early = 0, late = 0, hits = 0;
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    BotRandom random(seed);
-    BotPlanner planner(random, 0.2f);
-    BotGesture gesture;
-    BotDunker dunker(planner, gesture);
     double now = 3;
-    dunker.Start({400, 300}, now);
+    Dunker rig(seed, 0.2f, now);
+    BotDunker& dunker = rig.dunker;
     const Sweep sweep = RunSweep(dunker, 6.75f, 8.45f, now);
     ASSERT_LE(sweep.taps, 1);
     if (!sweep.tappedAt || *sweep.tappedAt >= 8.45f)
@@ -75,12 +81,9 @@ TEST(BotDunkerTest, CarelessMissesEarlyAndLateButSometimesHits) {
 }
 
 TEST(BotDunkerTest, WithoutPopupItTapsOnceTheRunIsOver) {
-  BotRandom random(1);
-  BotPlanner planner(random, 1);
-  BotGesture gesture;
-  BotDunker dunker(planner, gesture);
   double now = 3;
-  dunker.Start({400, 300}, now);
+  Dunker rig(1, 1, now);
+  BotDunker& dunker = rig.dunker;
   int taps = 0;
   double tappedAfter = 0;
   for (int frame = 0; frame < 60 * 12; ++frame) {
@@ -95,12 +98,9 @@ TEST(BotDunkerTest, WithoutPopupItTapsOnceTheRunIsOver) {
 }
 
 TEST(BotDunkerTest, APinThatStoppedIsNotTappedNorIsAClosedPopup) {
-  BotRandom random(1);
-  BotPlanner planner(random, 1);
-  BotGesture gesture;
-  BotDunker dunker(planner, gesture);
   double now = 3;
-  dunker.Start({400, 300}, now);
+  Dunker rig(1, 1, now);
+  BotDunker& dunker = rig.dunker;
   // The pin runs a little, then stops short of the zone (as at the end of its sweep).
   for (float pin = 0; pin < 3; pin += 0.04f, now += Frame)
     ASSERT_FALSE(dunker.Act(TimingView{pin, 6.75f, 7.45f, true}, now));
@@ -108,7 +108,7 @@ TEST(BotDunkerTest, APinThatStoppedIsNotTappedNorIsAClosedPopup) {
   EXPECT_FALSE(dunker.active());
   for (int frame = 0; frame < 60 * 10; ++frame, now += Frame)
     ASSERT_FALSE(dunker.Act(std::nullopt, now));
-  EXPECT_TRUE(gesture.empty());
+  EXPECT_TRUE(rig.gesture.empty());
 }
 
 TEST(BotDunkerTest, NotStartedOrStoppedDoesNothing) {

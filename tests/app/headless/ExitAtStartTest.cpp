@@ -4,6 +4,7 @@
 
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/RunOptions.h"
+#include "tests/app/headless/RunHarness.h"
 #include "tests/support/TempDir.h"
 
 namespace app {
@@ -14,10 +15,7 @@ namespace {
 TEST(ExitAtStartTest, TheRunEndsAtTheFirstGameStarted) {
   for (const bool exitAtStart : {true, false}) {
     sc::test::TempDir data;
-    RunOptions options;
-    options.headless = true;
-    options.levels = 1;
-    options.dataDir = data.path().string();
+    RunOptions options = test::Options(data.path(), 1);
     options.exitAtStart = exitAtStart;
     std::ostringstream out, err;
     HeadlessRunner runner(options, out, err);
