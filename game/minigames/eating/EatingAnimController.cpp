@@ -1,7 +1,6 @@
 #include "game/minigames/eating/EatingAnimController.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/ComponentRegistry.h"
@@ -20,7 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/runtime/CoroutineController.h"
+#include "framework/runtime/ActionExtensions.h"
 #include "game/flow/CreativeController.h"
 #include "game/flow/InputController.h"
 #include "game/minigames/eating/FoodBehaviour.h"
@@ -59,10 +58,6 @@ engine::AnimationCurve ToAnimationCurve(const engine::IKCurve& curve) {
   if (keys.empty())
     return engine::AnimationCurve::Linear(0, 0, 1, 1);
   return engine::AnimationCurve(std::move(keys));
-}
-
-engine::Color Multiply(engine::Color a, engine::Color b) {
-  return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
 }
 
 }  // namespace
@@ -125,13 +120,12 @@ void EatingAnimController::OnDisable() {
 
 void EatingAnimController::After(float seconds, void (EatingAnimController::*step)()) {
   engine::Ref<EatingAnimController> self(this);
-  framework::CoroutineController::DoAfterGivenTime(
-      seconds,
+  framework::ActionExtensions::DoAfterGivenTime(
       [self, step] {
         if (EatingAnimController* eater = self.get())
           (eater->*step)();
       },
-      std::nullopt, false, true);
+      seconds);
 }
 
 void EatingAnimController::StartToEat(float eatPower) {
@@ -300,23 +294,18 @@ void EatingAnimController::DrinkWater() {
 
 void EatingAnimController::StopDrinking() {
   if (_isRival) {
-    engine::Ref<EatingAnimController> self(this);
-    framework::CoroutineController::DoAfterGivenTime(
-        RivalDrinkDuration,
-        [self] {
-          EatingAnimController* eater = self.get();
-          if (!eater)
-            return;
-          eater->_isDrinking = false;
-          eater->ResumeBottleHand();
-          eater->After(RivalAfterDrinkDelay, &EatingAnimController::TakeFood);
-        },
-        std::nullopt, false, true);
+    After(RivalDrinkDuration, &EatingAnimController::FinishRivalDrink);
     return;
   }
   // A finger already down again wants food: the bottle goes back at once.
   if (!_isDrinking || InputController::IsPressed())
     ResumeBottleHand();
+}
+
+void EatingAnimController::FinishRivalDrink() {
+  _isDrinking = false;
+  ResumeBottleHand();
+  After(RivalAfterDrinkDelay, &EatingAnimController::TakeFood);
 }
 
 void EatingAnimController::DrinkEnd() {
@@ -355,7 +344,7 @@ engine::Material* EatingAnimController::BodyMaterial() const {
 void EatingAnimController::ApplyTint(engine::Color tint) {
   _tint = tint;
   if (engine::Material* material = BodyMaterial())
-    material->SetColor(_hasBodyBaseColor ? Multiply(_bodyBaseColor, tint) : tint);
+    material->SetColor(_hasBodyBaseColor ? _bodyBaseColor * tint : tint);
 }
 
 void EatingAnimController::SetSolverWeights(float weight) {

@@ -135,6 +135,7 @@ class EatingAnimController final : public engine::MonoBehaviour {
   void TakeBottle();
   void TakeFood();
   void DrinkWater();
+  void FinishRivalDrink();
   void OnTouched();
   void OnFoodOnHand(FoodType type);
   void FoodTaken();

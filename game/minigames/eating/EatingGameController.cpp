@@ -1,7 +1,5 @@
 #include "game/minigames/eating/EatingGameController.h"
 
-#include <optional>
-
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
@@ -9,7 +7,7 @@
 #include "engine/log/Debug.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PopupManager.h"
-#include "framework/runtime/CoroutineController.h"
+#include "framework/runtime/ActionExtensions.h"
 #include "game/characters/CharacterCreationController.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/LevelBehaviour.h"
@@ -91,8 +89,7 @@ void EatingGameController::StartEating() {
     if (!self)
       return;
     self->ShowRealTable();
-    framework::CoroutineController::DoAfterGivenTime(
-        FadeHoldTime,
+    framework::ActionExtensions::DoAfterGivenTime(
         [self] {
           if (!self)
             return;
@@ -106,7 +103,7 @@ void EatingGameController::StartEating() {
               self->StartEaters();
           });
         },
-        std::nullopt, false, true);
+        FadeHoldTime);
   });
 }
 
@@ -120,8 +117,7 @@ void EatingGameController::ShowRealTable() {
   if (engine::VirtualCamera* camera = _charCam.get())
     camera->SetEnabled(false);
   if (engine::VirtualCamera* camera = _gameCam.get()) {
-    if (!camera->gameObject().activeSelf())
-      camera->gameObject().SetActive(true);
+    camera->gameObject().SetActive(true);
     camera->SetEnabled(true);
   }
 }

@@ -10,7 +10,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TransformTweens.h"
-#include "framework/runtime/CoroutineController.h"
+#include "framework/runtime/ActionExtensions.h"
 #include "game/minigames/lifting/BarbellController.h"
 
 namespace game {
@@ -81,20 +81,20 @@ void WeightLiftCharacterControllerBase::Update() {
   _heightSet = true;
   _height = position.y;
 
-  const float weight = Barbell() ? float(Barbell()->TotalWeight()) : 0.0f;
+  const BarbellController* barbell = Barbell();
+  const float weight = barbell ? float(barbell->TotalWeight()) : 0.0f;
   _currentStrength = std::clamp(_currentStrength - dt - dt * (weight / WeightPerStrength),
                                 _strengthMin, StrengthMax);
 
   if (std::fabs(position.y - _barbellMaxY) < TopTolerance) {
     _won = true;
     engine::Ref<WeightLiftCharacterControllerBase> self(this);
-    framework::CoroutineController::DoAfterGivenTime(
-        LiftReportDelay,
+    framework::ActionExtensions::DoAfterGivenTime(
         [self] {
           if (self)
             self->OnLiftSuccessful.Invoke(self->IsPlayer());
         },
-        std::nullopt, false, true);
+        LiftReportDelay);
   }
 }
 

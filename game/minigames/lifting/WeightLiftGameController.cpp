@@ -11,7 +11,7 @@
 #include "engine/log/Debug.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/OverlayManager.h"
-#include "framework/runtime/CoroutineController.h"
+#include "framework/runtime/ActionExtensions.h"
 #include "game/characters/CharacterCreationController.h"
 #include "game/flow/GameContentTypes.h"
 #include "game/flow/LevelBehaviour.h"
@@ -128,7 +128,7 @@ int WeightLiftGameController::RivalBarTotal() const {
 void WeightLiftGameController::SetCameraLive(engine::VirtualCamera* camera, bool live) {
   if (!camera)
     return;
-  if (live && !camera->gameObject().activeSelf())
+  if (live)
     camera->gameObject().SetActive(true);
   camera->SetEnabled(live);
 }
@@ -140,13 +140,12 @@ void WeightLiftGameController::OnCustomizationDone() {
     rival->OnCustomizationDone();
   SetCameraLive(_weightCamera.get(), true);
   engine::Ref<WeightLiftGameController> self(this);
-  framework::CoroutineController::DoAfterGivenTime(
-      _cameraBlendTime,
+  framework::ActionExtensions::DoAfterGivenTime(
       [self] {
         if (self)
           self->OpenWeightSelection();
       },
-      std::nullopt, false, true);
+      _cameraBlendTime);
 }
 
 void WeightLiftGameController::OpenWeightSelection() {

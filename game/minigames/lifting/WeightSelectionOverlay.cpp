@@ -103,11 +103,8 @@ void WeightSelectionOverlay::OnWeightChanged(int weight) {
   if (!_slider)
     return;
   const float from = _slider->value();
-  const float to =
-      _maxWeight > 0
-          ? engine::Mathf::Clamp(engine::Mathf::InverseLerp(0, float(_maxWeight), float(weight)),
-                                 0.0f, 1.0f)
-          : (weight > 0 ? 1.0f : 0.0f);
+  const float to = _maxWeight > 0 ? engine::Mathf::InverseLerp(0, float(_maxWeight), float(weight))
+                                  : (weight > 0 ? 1.0f : 0.0f);
   _gaugeTween.Kill();
   engine::Ref<engine::Slider> slider = _slider;
   _gaugeTween = engine::DOVirtual::Float(from, to, GaugeDuration,

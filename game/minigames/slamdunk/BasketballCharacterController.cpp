@@ -31,8 +31,7 @@ void BasketballCharacterController::OnFallAnimCompleted() {
     return;
   if (engine::ParticleSystem* stars = _starParticleSystem.get()) {
     // The stars may be authored hidden until they are needed.
-    if (!stars->gameObject().activeSelf())
-      stars->gameObject().SetActive(true);
+    stars->gameObject().SetActive(true);
     stars->Play();
   }
 }

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/render/TextMesh.h"
-#include "framework/runtime/CoroutineController.h"
+#include "framework/runtime/ActionExtensions.h"
 #include "game/characters/CharacterController.h"
 #include "game/characters/CharacterCreationController.h"
 #include "game/flow/CrossfadeBehaviour.h"
@@ -19,6 +19,16 @@
 namespace game {
 
 SC_REGISTER_COMPONENT(BasketballGameController);
+
+namespace {
+// A part of an athlete sits below its object or on one of its parents.
+template <class T>
+T* InChildrenOrParent(engine::GameObject& athlete) {
+  if (T* part = athlete.GetComponentInChildren<T>(true))
+    return part;
+  return athlete.GetComponentInParent<T>(true);
+}
+}  // namespace
 
 void BasketballGameController::Fields(engine::FieldVisitor& f) {
   f("_character", _character);
@@ -33,9 +43,7 @@ void BasketballGameController::OnEnable() {
     if (ball)
       ball->SetActive(false);
   FindParts();
-  _customizationDone.Remove();
-  _levelCompleted.Remove();
-  _tapped.Remove();
+  OnDisable();  // a part missing now must not keep an earlier enable's handler
   if (CharacterCreationController* body = _playerCreation.get())
     _customizationDone = body->CustomizationDone.Add([this] { StartRunning(); });
   if (BasketballAnimationController* player = _playerAnimation.get())
@@ -66,24 +74,14 @@ void BasketballGameController::FindParts() {
   if (engine::GameObject* player = _character.get()) {
     _playerCreation = player->GetComponentInChildren<CharacterCreationController>(true);
     _playerCharacterController = player->GetComponentInChildren<CharacterController>(true);
-    _playerBasketballCharacter =
-        player->GetComponentInChildren<BasketballCharacterController>(true);
-    if (!_playerBasketballCharacter)
-      _playerBasketballCharacter =
-          player->GetComponentInParent<BasketballCharacterController>(true);
-    _playerAnimation = player->GetComponentInChildren<BasketballAnimationController>(true);
-    if (!_playerAnimation)
-      _playerAnimation = player->GetComponentInParent<BasketballAnimationController>(true);
+    _playerBasketballCharacter = InChildrenOrParent<BasketballCharacterController>(*player);
+    _playerAnimation = InChildrenOrParent<BasketballAnimationController>(*player);
   }
   if (engine::GameObject* rival = _opponentCharacter.get()) {
     _rivalCreation = rival->GetComponentInChildren<CharacterCreationController>(true);
     _rivalCharacterController = rival->GetComponentInChildren<CharacterController>(true);
-    _rivalBasketballCharacter = rival->GetComponentInChildren<BasketballCharacterController>(true);
-    if (!_rivalBasketballCharacter)
-      _rivalBasketballCharacter = rival->GetComponentInParent<BasketballCharacterController>(true);
-    _rivalAnimation = rival->GetComponentInChildren<BasketballAnimationController>(true);
-    if (!_rivalAnimation)
-      _rivalAnimation = rival->GetComponentInParent<BasketballAnimationController>(true);
+    _rivalBasketballCharacter = InChildrenOrParent<BasketballCharacterController>(*rival);
+    _rivalAnimation = InChildrenOrParent<BasketballAnimationController>(*rival);
   }
   if (!_playerAnimation || !_rivalAnimation || !_playerCreation)
     engine::Debug::LogError(name() +
@@ -97,8 +95,7 @@ void BasketballGameController::StartRunning() {
     if (!self)
       return;
     self->ShowCourt();
-    framework::CoroutineController::DoAfterGivenTime(
-        FadeHoldTime,
+    framework::ActionExtensions::DoAfterGivenTime(
         [self] {
           if (!self)
             return;
@@ -120,7 +117,7 @@ void BasketballGameController::StartRunning() {
           else
             clear();
         },
-        std::nullopt, false, true);
+        FadeHoldTime);
   };
   if (CrossfadeBehaviour* fader = _crossfadeBehaviour.get())
     fader->BeginTransition(covered);
