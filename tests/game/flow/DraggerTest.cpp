@@ -9,8 +9,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/flow/IDraggable.h"
-#include "game/flow/InputController.h"
-#include "tests/engine/ui/UiTestKit.h"
+#include "tests/game/flow/DragRig.h"
 #include "tests/support/EngineFixture.h"
 
 namespace sc::test {
@@ -53,14 +52,7 @@ class Plate : public engine::MonoBehaviour, public game::IDraggable {
 class DraggerTest : public EngineTest {
  protected:
   DraggerTest() {
-    engine::GameObject& canvas = MakeCanvas("Canvas");
-    MakeImage("Catcher", canvas.transform(), {0, 0}, engine::Canvas::ScreenSize())
-        .gameObject()
-        .AddComponent<game::InputController>();
-    engine::GameObject& view = engine::GameObject::Create("Main Camera");
-    view.SetTag(engine::Camera::MainCameraTag);
-    view.transform().SetPosition({0, 0, -10});
-    camera = &view.AddComponent<engine::Camera>();
+    camera = &MakeDragRig({0, 0, -10});
     engine::GameObject& box = engine::GameObject::Create("Plate");
     box.AddComponent<engine::BoxCollider>();
     plate = &box.AddComponent<Plate>();

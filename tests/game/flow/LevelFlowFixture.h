@@ -108,12 +108,7 @@ class LevelFlowTest : public sc::test::EngineTest {
 
   // Steps frames until `done` holds; false when it did not within `maxSeconds` of game time.
   bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
-    for (int frame = 0; frame < int(maxSeconds * 60); ++frame) {
-      if (done())
-        return true;
-      Frames(1);
-    }
-    return done();
+    return engine().loop().RunUntil(done, int(maxSeconds * 60));
   }
 
   InGameController& levels() { return *InGameController::Instance(); }

@@ -23,10 +23,8 @@
 #include "engine/render/TextMesh.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneLoader.h"
-#include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/navigation/Nav.h"
 #include "game/characters/CharCustomizationPopUp.h"
@@ -76,20 +74,6 @@ class BasketballMatchTest : public GameSceneTest {
     ASSERT_NO_FATAL_FAILURE(LoadGame(levelList));
     ASSERT_TRUE(RunUntil([this] { return Contest() != nullptr; }, 5));
   }
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      Frames(1);
-      ++frame;
-    }
-  }
-  bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    for (int i = 0; i < int(maxSeconds * 60); ++i) {
-      if (done())
-        return true;
-      Step();
-    }
-    return done();
-  }
   BasketballGameController* Contest() const {
     return engine::Object::FindObjectOfType<BasketballGameController>();
   }
@@ -99,29 +83,12 @@ class BasketballMatchTest : public GameSceneTest {
     BasketballGamePopUp* popup = Contest()->Popup();
     return popup && popup->gameObject().activeInHierarchy() ? popup : nullptr;
   }
-  engine::PointerInput& input() { return engine::PointerInput::For(engine()); }
-
-  static Vector2 Centre(engine::Component& element) {
-    const engine::Rect rect = engine::RequireRectTransform(element.gameObject()).screenRect();
-    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-  }
-  void Touch(Vector2 at) {
-    input().Down(0, at);
-    Step();
-    input().Up(0, at);
-    Step();
-  }
   void Tap() { Touch(tapPoint); }
 
   // Confirms the body as it is and waits until both athletes run.
   void ConfirmBodyAndRun() {
     game::CharCustomizationPopUp* popup = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-          popup = engine::Object::FindObjectOfType<game::CharCustomizationPopUp>();
-          return popup != nullptr && !engine::DOTween::IsTweening(&popup->transform());
-        },
-        10));
+    ASSERT_TRUE(RunUntil([&] { return (popup = SettledCustomizationPopUp()) != nullptr; }, 10));
     Step(30);
     Touch(Centre(*popup->ConfirmButton()));
     ASSERT_TRUE(RunUntil([this] { return Contest()->Running(); }, 8)) << "the run never started";
@@ -159,7 +126,6 @@ class BasketballMatchTest : public GameSceneTest {
   }
 
   const Vector2 tapPoint{540, 400};
-  int frame = 0;
   int completedFrame = -1;
   int resultFrame = -1;
   std::vector<bool> results;

@@ -14,9 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneLoader.h"
-#include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/navigation/Nav.h"
 #include "game/characters/CharCustomizationPopUp.h"
@@ -54,29 +52,12 @@ class EatingContestTest : public GameSceneTest {
     ASSERT_NO_FATAL_FAILURE(LoadGame(std::move(levels)));
     ASSERT_TRUE(RunUntil([this] { return Contest() != nullptr; }, 5));
   }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      Frames(1);
-      ++frame;
-      if (EatingGameController* contest = Contest(); contest && contest->Ended() && !endedAt)
-        endedAt = frame;
-    }
-  }
-  bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    for (int i = 0; i < int(maxSeconds * 60); ++i) {
-      if (done())
-        return true;
-      Step(1);
-    }
-    return done();
+  void AfterFrame() override {
+    if (EatingGameController* contest = Contest(); contest && contest->Ended() && !endedAt)
+      endedAt = frame;
   }
   EatingGameController* Contest() const {
     return engine::Object::FindObjectOfType<EatingGameController>();
-  }
-  engine::PointerInput& input() { return engine::PointerInput::For(engine()); }
-  static Vector2 Centre(engine::Component& element) {
-    const engine::Rect rect = engine::RequireRectTransform(element.gameObject()).screenRect();
-    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
   }
   void Press() {
     input().Down(0, tapPoint);
@@ -90,12 +71,7 @@ class EatingContestTest : public GameSceneTest {
   // Confirms the body as it is, then waits for the fade to clear and both to start eating.
   void ConfirmBodyAndWaitForTheTable() {
     game::CharCustomizationPopUp* popup = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-          popup = engine::Object::FindObjectOfType<game::CharCustomizationPopUp>();
-          return popup != nullptr && !engine::DOTween::IsTweening(&popup->transform());
-        },
-        10));
+    ASSERT_TRUE(RunUntil([&] { return (popup = SettledCustomizationPopUp()) != nullptr; }, 10));
     Step(30);
     const Vector2 at = Centre(*popup->ConfirmButton());
     input().Down(0, at);
@@ -135,7 +111,6 @@ class EatingContestTest : public GameSceneTest {
   const Vector2 tapPoint{540, 700};
   std::vector<bool> results;
   engine::Subscription completed;
-  int frame = 0;
   int completedAt = 0;
   std::optional<int> endedAt;
   bool down = false;

@@ -47,12 +47,7 @@ class EatingLevelTest : public EngineTest {
         engine::Object::DestroyImmediate(&food->gameObject());
   }
   bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    for (int frame = 0; frame < int(maxSeconds * 60); ++frame) {
-      if (done())
-        return true;
-      Frames(1);
-    }
-    return done();
+    return engine().loop().RunUntil(done, int(maxSeconds * 60));
   }
   // Seconds of game time until `done` (or -1 after maxSeconds).
   double TimeUntil(const std::function<bool()>& done, double maxSeconds) {

@@ -1,6 +1,7 @@
 #pragma once
 // GameSceneTest: the game's own scene with a level list of the test's choosing, a new player in a
-// private store, and the scene-wide statics put back afterwards.
+// private store, and the scene-wide statics put back afterwards; frames counted, a finger, and the
+// body popup every contest opens with.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,12 +10,16 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/input/PointerInput.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneLoader.h"
+#include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/navigation/Nav.h"
 #include "framework/service/KesGm.h"
+#include "game/characters/CharCustomizationPopUp.h"
 #include "game/flow/CreativeController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
@@ -59,6 +64,46 @@ class GameSceneTest : public EngineTest {
     initialize();
   }
 
+  // Runs `frames` frames one at a time, counting them in `frame`, with AfterFrame after each.
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      ++frame;
+      AfterFrame();
+    }
+  }
+  // Steps until `done` holds; false when it did not within `maxSeconds` of game time.
+  bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    for (int i = 0; i < int(maxSeconds * 60); ++i) {
+      if (done())
+        return true;
+      Step();
+    }
+    return done();
+  }
+  // What a test watches for on every frame it steps.
+  virtual void AfterFrame() {}
+
+  engine::PointerInput& input() { return engine::PointerInput::For(engine()); }
+  // A tap: down for one frame, up for one.
+  void Touch(engine::Vector2 at) {
+    input().Down(0, at);
+    Step();
+    input().Up(0, at);
+    Step();
+  }
+  // The middle of a UI element on screen.
+  static engine::Vector2 Centre(engine::Component& element) {
+    const engine::Rect rect = engine::RequireRectTransform(element.gameObject()).screenRect();
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+  }
+
+  // The body customization popup once it is up and no longer moving, else null.
+  static game::CharCustomizationPopUp* SettledCustomizationPopUp() {
+    auto* popup = engine::Object::FindObjectOfType<game::CharCustomizationPopUp>();
+    return popup && !engine::DOTween::IsTweening(&popup->transform()) ? popup : nullptr;
+  }
+
   // The game-over panel once its claim button can be pressed, else null.
   static game::GameOverPanel* OfferedGameOverPanel() {
     auto* panel = engine::Object::FindObjectOfType<game::GameOverPanel>();
@@ -68,6 +113,7 @@ class GameSceneTest : public EngineTest {
   }
 
   TempDir _dir;
+  int frame = 0;  // frames run through Step
 };
 
 }  // namespace sc::test

@@ -5,12 +5,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/input/PointerInput.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Canvas.h"
 #include "game/flow/Dragger.h"
-#include "game/flow/InputController.h"
 #include "game/minigames/lifting/BarbellWeightTrigger.h"
 #include "game/minigames/lifting/WeightPlateBehaviour.h"
-#include "tests/engine/ui/UiTestKit.h"
+#include "tests/game/flow/DragRig.h"
 #include "tests/game/minigames/BarbellTestKit.h"
 
 namespace sc::test {
@@ -28,14 +26,7 @@ class PlateDragTest : public BarbellTest {
  protected:
   PlateDragTest() {
     Floor();
-    engine::GameObject& canvas = MakeCanvas("Canvas");
-    MakeImage("Catcher", canvas.transform(), {0, 0}, engine::Canvas::ScreenSize())
-        .gameObject()
-        .AddComponent<game::InputController>();
-    engine::GameObject& view = engine::GameObject::Create("Main Camera");
-    view.SetTag(engine::Camera::MainCameraTag);
-    view.transform().SetPosition({0, 1, -6});
-    camera = &view.AddComponent<engine::Camera>();
+    camera = &MakeDragRig({0, 1, -6});
     engine::GameObject& dragging = engine::GameObject::Create("Dragger");
     dragger = &dragging.AddComponent<game::Dragger>();
     dragger->SetLayerMask(PlateLayerMask);

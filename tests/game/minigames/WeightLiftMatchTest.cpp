@@ -21,9 +21,7 @@
 #include "engine/render/Screen.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneLoader.h"
-#include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/navigation/Nav.h"
 #include "game/characters/CharCustomizationPopUp.h"
@@ -75,15 +73,6 @@ class WeightLiftMatchTest : public GameSceneTest {
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 5));
   }
 
-  bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    for (int frame = 0; frame < int(maxSeconds * 60); ++frame) {
-      if (done())
-        return true;
-      Frames(1);
-    }
-    return done();
-  }
-
   WeightLiftGameController* Match() const {
     return engine::Object::FindObjectOfType<WeightLiftGameController>();
   }
@@ -92,21 +81,9 @@ class WeightLiftMatchTest : public GameSceneTest {
     EXPECT_NE(part, nullptr) << path;
     return part->gameObject();
   }
-  engine::PointerInput& input() { return engine::PointerInput::For(engine()); }
-
-  static Vector2 Centre(engine::Component& element) {
-    const engine::Rect rect = engine::RequireRectTransform(element.gameObject()).screenRect();
-    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-  }
   static Vector2 OnScreen(const Vector3& world) {
     const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(world);
     return {screen.x, screen.y};
-  }
-  void Touch(Vector2 at) {
-    input().Down(0, at);
-    Frames(1);
-    input().Up(0, at);
-    Frames(1);
   }
   // Drags with the finger from `from` to `to` over `steps` frames, holds, and lets go.
   void Drag(Vector2 from, Vector2 to, int steps = 20) {
@@ -124,12 +101,7 @@ class WeightLiftMatchTest : public GameSceneTest {
   // Customizes nothing and confirms the body as soon as the popup is up.
   void ConfirmBody() {
     game::CharCustomizationPopUp* popup = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-          popup = engine::Object::FindObjectOfType<game::CharCustomizationPopUp>();
-          return popup != nullptr && !engine::DOTween::IsTweening(&popup->transform());
-        },
-        10));
+    ASSERT_TRUE(RunUntil([&] { return (popup = SettledCustomizationPopUp()) != nullptr; }, 10));
     Frames(30);  // the popup's entrance
     Touch(Centre(*popup->ConfirmButton()));
     ASSERT_TRUE(RunUntil([this] { return overlay() != nullptr; }, 5)) << "no weight selection";
