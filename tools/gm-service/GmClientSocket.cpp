@@ -86,6 +86,16 @@ std::vector<GmClientSocket> GmClientSocket::Accepted(int localPort) {
   return sockets;
 }
 
+int GmClientSocket::RemotePort() const {
+  Endpoint local, remote;
+  return Ends(_fd, local, remote) ? remote.port : -1;
+}
+
+uint64_t GmClientSocket::Identity() const {
+  struct stat info {};
+  return fstat(_fd, &info) == 0 ? uint64_t(info.st_ino) : 0;
+}
+
 bool GmClientSocket::PeerConnected() const {
   if (_fd < 0)
     return false;

@@ -8,7 +8,9 @@
 // - Close shuts the connection down in both directions: the client reads the end of the stream
 //   before any answer; the server's own later writes to it fail quietly.
 // - Accepted(localPort) lists the sockets accepted on that port (the server's idle keep-alive
-//   connections among them), so that stopping can wake the threads waiting on them.
+//   connections among them), so that stopping can wake the threads waiting on them and stalled
+//   connections can be let go.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ class GmClientSocket {
   static std::vector<GmClientSocket> Accepted(int localPort);
 
   bool found() const { return _fd >= 0; }
+  // The client's port, and a number that tells this connection from any other open at once.
+  int RemotePort() const;
+  uint64_t Identity() const;
   // False once the client has closed or reset its end.
   bool PeerConnected() const;
   void Close() const;

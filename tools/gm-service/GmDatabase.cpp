@@ -26,10 +26,8 @@ CREATE TABLE IF NOT EXISTS installs(
 CREATE TABLE IF NOT EXISTS progress(
   id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, step_name TEXT NOT NULL,
   step_count INTEGER NOT NULL, step_duration INTEGER NOT NULL, status INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS sessions(
-  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, entry_key TEXT NOT NULL,
-  duration INTEGER NOT NULL, impression_data TEXT NOT NULL,
-  UNIQUE(player_id, entry_key, duration, impression_data));
+CREATE TABLE IF NOT EXISTS progress_batches(
+  player_id INTEGER NOT NULL, batch_id TEXT NOT NULL, UNIQUE(player_id, batch_id));
 CREATE TABLE IF NOT EXISTS acknowledgements(id INTEGER PRIMARY KEY, keys TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS legacy_sessions(
   id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, duration INTEGER NOT NULL,
@@ -40,6 +38,25 @@ CREATE TABLE IF NOT EXISTS reports(
   id INTEGER PRIMARY KEY, endpoint TEXT NOT NULL, form TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS request_counts(
   endpoint TEXT PRIMARY KEY, count INTEGER NOT NULL);
+)sql";
+
+// Entries are told apart by their id, never by their content (two entries of one second may
+// hold the same key, duration and impressions).
+constexpr const char* SessionsTable = R"sql(
+CREATE TABLE IF NOT EXISTS sessions(
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, entry_id TEXT, entry_key TEXT NOT NULL,
+  duration INTEGER NOT NULL, impression_data TEXT NOT NULL, UNIQUE(player_id, entry_id));
+)sql";
+
+// A database made before entries had ids kept one row per content; its rows move over as they are.
+constexpr const char* MigrateSessionsSql = R"sql(
+ALTER TABLE sessions RENAME TO sessions_by_content;
+CREATE TABLE sessions(
+  id INTEGER PRIMARY KEY, player_id INTEGER NOT NULL, entry_id TEXT, entry_key TEXT NOT NULL,
+  duration INTEGER NOT NULL, impression_data TEXT NOT NULL, UNIQUE(player_id, entry_id));
+INSERT INTO sessions(id, player_id, entry_key, duration, impression_data)
+  SELECT id, player_id, entry_key, duration, impression_data FROM sessions_by_content;
+DROP TABLE sessions_by_content;
 )sql";
 
 // The file exists with owner-only access before SQLite opens it; its journal files inherit it.
@@ -173,7 +190,7 @@ std::unique_ptr<GmDatabase> GmDatabase::Open(const std::string& path, std::strin
   std::unique_ptr<GmDatabase> database(new GmDatabase(db));
   sqlite3_busy_timeout(db, 5000);
   if (!database->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") ||
-      !database->Exec(Schema)) {
+      !database->Exec(Schema) || !database->MigrateSessions()) {
     error = "cannot prepare database " + path + ": " + sqlite3_errmsg(db);
     return nullptr;
   }
@@ -186,6 +203,39 @@ GmDatabase::~GmDatabase() {
 
 bool GmDatabase::Exec(const char* sql) {
   return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || Fail(sql);
+}
+
+bool GmDatabase::MigrateSessions() {
+  const auto holds = [this](const char* sql) { return GmStatement(_db, sql).Step(); };
+  if (!holds("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sessions'") ||
+      holds("SELECT 1 FROM pragma_table_info('sessions') WHERE name = 'entry_id'"))
+    return Exec(SessionsTable);
+  if (!Exec("BEGIN IMMEDIATE"))
+    return false;
+  if (Exec(MigrateSessionsSql) && Exec("COMMIT"))
+    return true;
+  Exec("ROLLBACK");
+  return false;
+}
+
+GmDatabase::Transaction::Transaction(GmDatabase& database)
+    : _database(database), _lock(database._mutex) {
+  _open = _database.Exec("BEGIN IMMEDIATE");
+}
+
+GmDatabase::Transaction::~Transaction() {
+  if (_open)
+    _database.Exec("ROLLBACK");
+}
+
+bool GmDatabase::Transaction::Commit() {
+  if (!_open)
+    return false;
+  _open = false;
+  if (_database.Exec("COMMIT"))
+    return true;
+  _database.Exec("ROLLBACK");  // a failed COMMIT may leave the transaction open
+  return false;
 }
 
 bool GmDatabase::Fail(const char* what) {
@@ -252,7 +302,8 @@ bool GmDatabase::HasPlayer(int64_t gameId, int64_t playerId) {
 template <typename Item, typename BindItem>
 std::optional<int> GmDatabase::InsertAll(const char* what, const char* sql,
                                          const std::vector<Item>& items, BindItem bind) {
-  if (!Exec("BEGIN IMMEDIATE"))
+  // A savepoint: the batch is whole or absent, inside a request's transaction or alone.
+  if (!Exec("SAVEPOINT insert_all"))
     return std::nullopt;
   GmStatement insert(_db, sql);
   int changed = 0;
@@ -261,20 +312,32 @@ std::optional<int> GmDatabase::InsertAll(const char* what, const char* sql,
     bind(insert, item);
     if (!insert.Run()) {
       Fail(what);
-      Exec("ROLLBACK");
+      Exec("ROLLBACK TO insert_all");
+      Exec("RELEASE insert_all");
       return std::nullopt;
     }
     changed += sqlite3_changes(_db);
   }
-  if (!Exec("COMMIT")) {
-    Exec("ROLLBACK");  // a failed COMMIT may leave the transaction open
+  if (!Exec("RELEASE insert_all")) {
+    Exec("ROLLBACK TO insert_all");
+    Exec("RELEASE insert_all");
     return std::nullopt;
   }
   return changed;
 }
 
-bool GmDatabase::AddProgress(int64_t playerId, const std::vector<GmProgressStep>& steps) {
+bool GmDatabase::AddProgress(int64_t playerId, const std::string& batchId,
+                             const std::vector<GmProgressStep>& steps) {
   std::lock_guard lock(_mutex);
+  if (!batchId.empty()) {
+    GmStatement seen(_db,
+                     "INSERT OR IGNORE INTO progress_batches(player_id, batch_id) VALUES(?1, ?2)");
+    seen.Bind(1, playerId).Bind(2, batchId);
+    if (!seen.Run())
+      return Fail("add progress batch");
+    if (sqlite3_changes(_db) == 0)
+      return true;  // a resend: the batch is held already
+  }
   return InsertAll("add progress",
                    "INSERT INTO progress(player_id, step_name, step_count, step_duration, "
                    "status) VALUES(?1, ?2, ?3, ?4, ?5)",
@@ -292,15 +355,17 @@ bool GmDatabase::AddProgress(int64_t playerId, const std::vector<GmProgressStep>
 std::optional<int> GmDatabase::AddSessionEntries(int64_t playerId,
                                                  const std::vector<GmSessionEntry>& entries) {
   std::lock_guard lock(_mutex);
-  // OR IGNORE: an entry already held changes no row, so it is not counted as new.
+  // OR IGNORE: an id already held changes no row, so it is not counted as new; an entry without
+  // an id has a null one, which never conflicts.
   return InsertAll("add session entries",
-                   "INSERT OR IGNORE INTO sessions(player_id, entry_key, duration, "
-                   "impression_data) VALUES(?1, ?2, ?3, ?4)",
+                   "INSERT OR IGNORE INTO sessions(player_id, entry_id, entry_key, duration, "
+                   "impression_data) VALUES(?1, NULLIF(?2, ''), ?3, ?4, ?5)",
                    entries, [&](GmStatement& insert, const GmSessionEntry& entry) {
                      insert.Bind(1, playerId)
-                         .Bind(2, entry.key)
-                         .Bind(3, entry.duration)
-                         .Bind(4, entry.impressionData);
+                         .Bind(2, entry.id)
+                         .Bind(3, entry.key)
+                         .Bind(4, entry.duration)
+                         .Bind(5, entry.impressionData);
                    });
 }
 
@@ -332,7 +397,7 @@ bool GmDatabase::AddLegacySession(int64_t playerId, const GmLegacySession& sessi
 bool GmDatabase::AddReport(const std::string& endpoint, const nlohmann::json& form) {
   std::lock_guard lock(_mutex);
   GmStatement insert(_db, "INSERT INTO reports(endpoint, form) VALUES(?1, ?2)");
-  insert.Bind(1, endpoint).Bind(2, form.dump());
+  insert.Bind(1, endpoint).Bind(2, form.dump(-1, ' ', false, Json::error_handler_t::replace));
   return insert.Run() || Fail("add report");
 }
 

@@ -8,6 +8,10 @@
 //   checkpoints it, so the same file opened again (by this or another process) holds everything.
 // - Every value from outside is bound as a parameter. A failed write changes nothing (batches
 //   are one transaction) and returns false; the reason goes to the error stream.
+// - A Transaction holds the connection for one request: its writes are kept only when it is
+//   committed (what it has not committed is rolled back when it ends).
+// - A progress batch or session entry with an id is stored once per player and id; a resend with
+//   a known id stores nothing. Entries and batches without an id are stored every time.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,6 +39,7 @@ struct GmProgressStep {
 };
 
 struct GmSessionEntry {
+  std::string id;  // empty: none given
   std::string key;
   int64_t duration = 0;
   std::string impressionData;
@@ -62,8 +67,10 @@ class GmDatabase {
   bool SetAdvertiserId(int64_t playerId, const std::string& advertiserId);
   bool HasPlayer(int64_t gameId, int64_t playerId);
 
-  bool AddProgress(int64_t playerId, const std::vector<GmProgressStep>& steps);
-  // Entries already held for the player are left as they are; returns how many were new.
+  // A batch whose id the player has sent before is left out (true: it is held).
+  bool AddProgress(int64_t playerId, const std::string& batchId,
+                   const std::vector<GmProgressStep>& steps);
+  // Entries whose id is already held for the player are left out; returns how many were new.
   std::optional<int> AddSessionEntries(int64_t playerId,
                                        const std::vector<GmSessionEntry>& entries);
   bool AddAcknowledgement(const std::string& keys);
@@ -73,17 +80,33 @@ class GmDatabase {
 
   nlohmann::json State();
 
+  class Transaction {
+   public:
+    explicit Transaction(GmDatabase& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool ok() const { return _open; }
+    bool Commit();
+
+   private:
+    GmDatabase& _database;
+    std::unique_lock<std::recursive_mutex> _lock;
+    bool _open = false;
+  };
+
  private:
   explicit GmDatabase(sqlite3* db) : _db(db) {}
   bool Exec(const char* sql);
   bool Fail(const char* what);
+  bool MigrateSessions();
   // Runs `sql` once per item, bound by `bind`, in one transaction: every row is stored or none.
   // How many rows it changed, or nothing on failure.
   template <typename Item, typename BindItem>
   std::optional<int> InsertAll(const char* what, const char* sql, const std::vector<Item>& items,
                                BindItem bind);
 
-  std::mutex _mutex;
+  std::recursive_mutex _mutex;  // a Transaction holds it across the calls of one request
   sqlite3* _db;
 };
 

@@ -1,9 +1,11 @@
 #include "tools/gm-service/GmHandlers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/gm-service/GmEndpoints.h"
 
@@ -12,6 +14,51 @@ namespace {
 
 GmAnswer Code(int code) {
   return {code == GmHandlers::StoreFailed ? 500 : 200, {{"ServerReturnCode", code}}};
+}
+
+bool IsUtf8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = uint8_t(text[i]);
+    const size_t length = byte < 0x80           ? 1
+                          : (byte >> 5) == 0x6  ? 2
+                          : (byte >> 4) == 0xE  ? 3
+                          : (byte >> 3) == 0x1E ? 4
+                                                : 0;
+    if (length == 0 || i + length > text.size())
+      return false;
+    uint32_t point = length == 1 ? byte : byte & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = uint8_t(text[i + k]);
+      if ((next >> 6) != 0x2)
+        return false;
+      point = (point << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and points past U+10FFFF are not UTF-8 either.
+    static constexpr uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < Least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+bool IsUtf8Form(const GmForm& form) {
+  for (const auto& [key, value] : form)
+    if (!IsUtf8(key) || !IsUtf8(value))
+      return false;
+  return true;
+}
+
+// "a,b,c" as its parts; an empty text has none.
+std::vector<std::string> CommaParts(const std::string& text) {
+  std::vector<std::string> parts;
+  for (size_t start = 0; !text.empty() && start <= text.size();) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    parts.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return parts;
 }
 GmAnswer Malformed() {
   return Code(GmHandlers::MalformedRequest);
@@ -96,7 +143,32 @@ nlohmann::json StoredForm(const GmForm& form) {
 
 }  // namespace
 
+bool GmHandlers::ReadByStatus(std::string_view endpoint) {
+  return endpoint == GmEndpoints::UpdateSessionData ||
+         endpoint == GmEndpoints::UpdateSessionDataSuccess || endpoint == GmEndpoints::AbTest ||
+         endpoint == GmEndpoints::AdvertiserId || endpoint == GmEndpoints::Performance;
+}
+
+int GmHandlers::RefusalStatus(int code) {
+  return code == Unauthorized ? 403 : 400;
+}
+
 GmAnswer GmHandlers::Handle(const std::string& endpoint, const GmForm& form) {
+  if (!IsUtf8Form(form))
+    return {400, {{"ServerReturnCode", MalformedRequest}}};
+  GmDatabase::Transaction transaction(_database);
+  if (!transaction.ok())
+    return Code(StoreFailed);
+  GmAnswer answer = Answer(endpoint, form);
+  const int code = answer.body.value("ServerReturnCode", StoreFailed);
+  if (code == Ok && answer.status == 200 && !transaction.Commit())
+    return Code(StoreFailed);
+  if (code != Ok && answer.status == 200 && ReadByStatus(endpoint))
+    answer.status = RefusalStatus(code);
+  return answer;
+}
+
+GmAnswer GmHandlers::Answer(const std::string& endpoint, const GmForm& form) {
   using Handler = GmAnswer (GmHandlers::*)(const Request&);
   static const std::unordered_map<std::string_view, Handler> handlers = {
       {GmEndpoints::Initialize, &GmHandlers::Initialize},
@@ -202,7 +274,7 @@ GmAnswer GmHandlers::UpdatePlayerProgress(const Request& request) {
     steps.push_back({step["stepName"].get<std::string>(), step["stepCount"].get<int64_t>(),
                      step["stepDuration"].get<int64_t>(), step["status"].get<int64_t>()});
   }
-  if (!_database.AddProgress(request.playerId, steps))
+  if (!_database.AddProgress(request.playerId, TextOr(request.form, "batchId"), steps))
     return Code(StoreFailed);
   return Success();
 }
@@ -239,14 +311,22 @@ GmAnswer GmHandlers::UpdateSessionData(const Request& request) {
   if (!data || !data->is_object() || !data->contains("impressionDataList") ||
       !(*data)["impressionDataList"].is_array())
     return Malformed();
+  const nlohmann::json& list = (*data)["impressionDataList"];
+  // One id per entry, in list order; without the field the entries have none.
+  const std::vector<std::string> ids = CommaParts(TextOr(request.form, "entryIds"));
+  if (!ids.empty() && ids.size() != list.size())
+    return Malformed();
   std::vector<GmSessionEntry> entries;
   nlohmann::json keys = nlohmann::json::array();
-  for (const nlohmann::json& entry : (*data)["impressionDataList"]) {
+  for (const nlohmann::json& entry : list) {
     if (!entry.is_object() || !IsText(entry, "k", false) || !IsInteger(entry, "d") ||
         !IsText(entry, "i", true))
       return Malformed();
-    entries.push_back(
-        {entry["k"].get<std::string>(), entry["d"].get<int64_t>(), entry["i"].get<std::string>()});
+    const std::string id = ids.empty() ? std::string() : ids[entries.size()];
+    if (!ids.empty() && id.empty())
+      return Malformed();
+    entries.push_back({id, entry["k"].get<std::string>(), entry["d"].get<int64_t>(),
+                       entry["i"].get<std::string>()});
     keys.push_back(entry["k"]);
   }
   if (!_database.AddSessionEntries(request.playerId, entries))

@@ -2,9 +2,14 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -13,7 +18,9 @@
 #include "tools/gm-service/GmDatabase.h"
 #include "tools/gm-service/GmEndpoints.h"
 #include "tools/gm-service/GmFaultInjector.h"
+#include "tools/gm-service/GmForm.h"
 #include "tools/gm-service/GmHandlers.h"
+#include "tools/gm-service/GmStallWatch.h"
 
 namespace tools {
 namespace {
@@ -24,21 +31,51 @@ constexpr size_t WorkerThreads = 16;
 constexpr size_t MaxBodyBytes = 8 * 1024 * 1024;
 constexpr auto PeerCheckInterval = std::chrono::milliseconds(10);
 constexpr auto StartTimeout = std::chrono::seconds(5);
+// A client that sends nothing for this long, or takes this long to finish a request, is let go.
+constexpr auto ReadTimeout = std::chrono::seconds(3);
+constexpr auto WriteTimeout = std::chrono::seconds(3);
+constexpr auto KeepAliveTimeout = std::chrono::seconds(2);
+constexpr size_t KeepAliveRequests = 100;
 
-GmForm FormOf(const httplib::Request& request) {
-  GmForm form;
-  for (const auto& [key, value] : request.params)
-    form.emplace(key, value);  // the first value of a repeated field counts
-  return form;
+// The body as sent, read here rather than by the library (see GmForm.h).
+std::string BodyOf(const httplib::ContentReader& reader) {
+  std::string body;
+  reader([&](const char* data, size_t length) {
+    body.append(data, length);
+    return true;
+  });
+  return body;
+}
+
+// SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which lets a second service
+// bind the same port and take half of the requests.
+void BindAlone(socket_t socket) {
+  int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 bool IsLoopback(const std::string& address) {
   return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
+// Stored bytes that are not UTF-8 (kept by an older service) are shown replaced, never thrown on.
 void Reply(httplib::Response& response, int status, const nlohmann::json& body) {
   response.status = status;
-  response.set_content(body.dump(), "application/json");
+  response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                       "application/json");
+}
+
+// The library's own handler would put the exception's text in a header.
+void ReplyToException(const httplib::Request& request, httplib::Response& response,
+                      std::exception_ptr exception) {
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& error) {
+    std::cerr << "gm-service: " << request.path << " failed: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "gm-service: " << request.path << " failed\n";
+  }
+  Reply(response, 500, {{"ServerReturnCode", GmHandlers::StoreFailed}});
 }
 
 }  // namespace
@@ -53,6 +90,7 @@ struct GmService::Impl {
   std::unique_ptr<GmHandlers> handlers;
 
   std::unique_ptr<httplib::Server> server;
+  GmStallWatch stalls{ReadTimeout};
   std::thread thread;
   std::atomic<bool> listening{false};
   int port = 0;
@@ -64,7 +102,7 @@ struct GmService::Impl {
   bool stopping = false;
 
   void Route(httplib::Server& http);
-  void Serve(const std::string& endpoint, const httplib::Request& request,
+  void Serve(const std::string& endpoint, const httplib::Request& request, const std::string& body,
              httplib::Response& response);
   // Whether the request is still to be handled after the fault.
   bool ApplyFault(const GmFault& fault, const httplib::Request& request,
@@ -123,15 +161,22 @@ void GmService::Impl::Route(httplib::Server& http) {
   for (std::string_view path : GmEndpoints::All) {
     const std::string endpoint(path);
     http.Post(std::string(GmEndpoints::Prefix) + endpoint,
-              [this, endpoint](const httplib::Request& request, httplib::Response& response) {
-                Serve(endpoint, request, response);
+              [this, endpoint](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+                Serve(endpoint, request, BodyOf(reader), response);
               });
   }
   Admin(http);
 }
 
 void GmService::Impl::Serve(const std::string& endpoint, const httplib::Request& request,
-                            httplib::Response& response) {
+                            const std::string& body, httplib::Response& response) {
+  stalls.Began(request.remote_port);
+  struct Done {
+    GmStallWatch& stalls;
+    int port;
+    ~Done() { stalls.Ended(port); }
+  } done{stalls, request.remote_port};
   std::unique_lock lock(databaseMutex);
   GmDatabase* db = database.get();
   GmHandlers* handle = handlers.get();
@@ -139,7 +184,7 @@ void GmService::Impl::Serve(const std::string& endpoint, const httplib::Request&
   db->CountRequest(endpoint);
   if (const auto fault = faults.Decide(endpoint); fault && !ApplyFault(*fault, request, response))
     return;
-  const GmAnswer answer = handle->Handle(endpoint, FormOf(request));
+  const GmAnswer answer = handle->Handle(endpoint, DecodeForm(body));
   Reply(response, answer.status, answer.body);
 }
 
@@ -238,17 +283,27 @@ bool GmService::Start(int port, const std::string& host) {
   auto server = std::make_unique<httplib::Server>();
   server->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
   server->set_payload_max_length(MaxBodyBytes);
+  server->set_read_timeout(ReadTimeout);
+  server->set_write_timeout(WriteTimeout);
+  server->set_keep_alive_timeout(std::chrono::seconds(KeepAliveTimeout).count());
+  server->set_keep_alive_max_count(KeepAliveRequests);
+  server->set_socket_options(BindAlone);
+  server->set_exception_handler(ReplyToException);
   impl.Route(*server);
+  errno = 0;
   const int bound = port == 0                          ? server->bind_to_any_port(host)
                     : server->bind_to_port(host, port) ? port
                                                        : -1;
   if (bound <= 0) {
-    std::cerr << "gm-service: cannot listen on " << host << ":" << port << "\n";
+    const bool taken = errno == EADDRINUSE;
+    std::cerr << "gm-service: cannot listen on " << host << ":" << port
+              << (taken ? ": address in use" : "") << "\n";
     impl.CloseStore();
     return false;
   }
   impl.port = bound;
   impl.host = host;
+  impl.stalls.Start(bound);
   if (!impl.Listen(std::move(server))) {
     Stop();
     return false;
@@ -265,6 +320,7 @@ void GmService::Stop() {
     impl.stopping = true;
   }
   impl.holdWake.notify_all();
+  impl.stalls.Stop();
   impl.server->stop();
   // Idle keep-alive connections would hold their threads until the keep-alive time-out.
   for (const GmClientSocket& socket : GmClientSocket::Accepted(impl.port))

@@ -166,7 +166,7 @@ TEST_F(GmHandshakeTest, UnknownGameOrWrongKeyAnswersTwoAndStoresNothing) {
                                      Common(GameId, std::string(SecretKey) + "x")};
   for (const httplib::Params& common : callers)
     for (const auto& [endpoint, fields] : EveryEndpoint(playerId)) {
-      const Json answer = PostOk(endpoint, With(common, fields));
+      const Json answer = PostRefused(endpoint, With(common, fields), 2);
       EXPECT_EQ(answer, Json({{"ServerReturnCode", 2}})) << endpoint;
     }
   EXPECT_EQ(Stored(), before);
@@ -186,7 +186,7 @@ TEST_F(GmHandshakeTest, MissingOrMalformedFieldsAnswerThreeAndStoreNothing) {
     for (const auto& [name, value] : complete) {
       httplib::Params missing = complete;
       missing.erase(name);
-      EXPECT_EQ(PostOk(endpoint, missing), Json({{"ServerReturnCode", 3}}))
+      EXPECT_EQ(PostRefused(endpoint, missing, 3), Json({{"ServerReturnCode", 3}}))
           << endpoint << " without " << name;
     }
   }
@@ -219,7 +219,7 @@ TEST_F(GmHandshakeTest, MissingOrMalformedFieldsAnswerThreeAndStoreNothing) {
         {"userInitiated", "1"}}},
   };
   for (const auto& [endpoint, fields] : malformed)
-    EXPECT_EQ(PostOk(endpoint, With(Common(), fields)), Json({{"ServerReturnCode", 3}}))
+    EXPECT_EQ(PostRefused(endpoint, With(Common(), fields), 3), Json({{"ServerReturnCode", 3}}))
         << endpoint << " " << Json(fields).dump();
   EXPECT_EQ(Stored(), before);
 }

@@ -52,19 +52,21 @@ TEST_F(GmReportsTest, ProgressStoresOneRowPerStepInArrivalOrder) {
   EXPECT_EQ(service().State()["progress"], expected);
 }
 
-TEST_F(GmReportsTest, SessionEntriesAreKeptOncePerKeyDurationAndImpressions) {
+TEST_F(GmReportsTest, SessionEntriesAreCountedByIdNeverByContent) {
   const std::string first =
       R"({"impressionDataList":[{"k":"p_100","d":30,"i":"{}"},)"
       R"({"k":"p_130","d":28,"i":"{\"impressionDataList\":[{\"n\":\"NaN\",\"c\":1}]}"}]})";
-  // The resend carries both again (the client never saw the answer) plus a new one, and one
-  // entry that shares a key with an earlier one but not its duration.
+  // The resend carries both again (the client never saw the answer), a new one, and one made in
+  // the same second as the first with the same time: the same content, another id.
   const std::string resend =
       R"({"impressionDataList":[{"k":"p_100","d":30,"i":"{}"},)"
       R"({"k":"p_130","d":28,"i":"{\"impressionDataList\":[{\"n\":\"NaN\",\"c\":1}]}"},)"
-      R"({"k":"p_160","d":30,"i":"{}"},{"k":"p_100","d":31,"i":"{}"}]})";
-  EXPECT_EQ(Send("/updateSessionData", {{"sessionData", first}}),
+      R"({"k":"p_160","d":30,"i":"{}"},{"k":"p_100","d":30,"i":"{}"}]})";
+  EXPECT_EQ(Send("/updateSessionData", {{"sessionData", first}, {"entryIds", "a,b"}}),
             Json({{"ServerReturnCode", 0}, {"keys", {"p_100", "p_130"}}}));
-  EXPECT_EQ(Send("/updateSessionData", {{"sessionData", resend}})["ServerReturnCode"], 0);
+  EXPECT_EQ(Send("/updateSessionData",
+                 {{"sessionData", resend}, {"entryIds", "a,b,c,d"}})["ServerReturnCode"],
+            0);
 
   const Json sessions = service().State()["sessions"];
   ASSERT_EQ(sessions.size(), 4u) << sessions.dump();
@@ -74,7 +76,51 @@ TEST_F(GmReportsTest, SessionEntriesAreKeptOncePerKeyDurationAndImpressions) {
                                {"impressionData", "{}"}}));
   EXPECT_EQ(sessions[1]["impressionData"], R"({"impressionDataList":[{"n":"NaN","c":1}]})");
   EXPECT_EQ(sessions[2]["key"], "p_160");
-  EXPECT_EQ(sessions[3]["duration"], 31);
+  EXPECT_EQ(sessions[3], sessions[0]);
+
+  // Ids are the player's own; a list that does not match the entries is refused whole.
+  const int64_t other = Register("device-b");
+  EXPECT_EQ(
+      PostOk("/updateSessionData",
+             PlayerForm(other, {{"sessionData", first}, {"entryIds", "a,b"}}))["ServerReturnCode"],
+      0);
+  for (const std::string ids : {"x", "x,y,z", "x,"})
+    EXPECT_EQ(PostRefused("/updateSessionData",
+                          PlayerForm(other, {{"sessionData", first}, {"entryIds", ids}}), 3),
+              Json({{"ServerReturnCode", 3}}))
+        << ids;
+  EXPECT_EQ(service().State()["sessions"].size(), 6u);
+}
+
+TEST_F(GmReportsTest, ProgressBatchWithAKnownIdIsStoredOnce) {
+  const std::string batch = R"([{"stepName":"L001","stepCount":1,"stepDuration":9,"status":1}])";
+  for (const char* id : {"batch-1", "batch-1", "batch-2", "batch-1"})
+    EXPECT_EQ(Send("/updatePlayerProgress", {{"progress", batch}, {"batchId", id}}),
+              Json({{"ServerReturnCode", 0}}))
+        << id;
+  EXPECT_EQ(service().State()["progress"].size(), 2u);
+  // Another player's batch of the same id is its own.
+  EXPECT_EQ(PostOk("/updatePlayerProgress",
+                   PlayerForm(Register("device-b"),
+                              {{"progress", batch}, {"batchId", "batch-1"}}))["ServerReturnCode"],
+            0);
+  EXPECT_EQ(service().State()["progress"].size(), 3u);
+  RestartService();
+  EXPECT_EQ(Send("/updatePlayerProgress", {{"progress", batch}, {"batchId", "batch-2"}}),
+            Json({{"ServerReturnCode", 0}}));
+  EXPECT_EQ(service().State()["progress"].size(), 3u) << "ids outlive a restart";
+}
+
+TEST_F(GmReportsTest, ProgressFormsPastEightKibAreStored) {
+  std::string progress = "[";
+  for (int level = 1; level <= 400; ++level)
+    progress += (level > 1 ? "," : "") + std::string(R"({"stepName":"L)") +
+                std::to_string(1000 + level) + R"(","stepCount":1,"stepDuration":30,"status":1})";
+  progress += "]";
+  ASSERT_GT(progress.size(), 3u * 8192);
+  EXPECT_EQ(Send("/updatePlayerProgress", {{"progress", progress}}),
+            Json({{"ServerReturnCode", 0}}));
+  EXPECT_EQ(service().State()["progress"].size(), 400u);
 }
 
 TEST_F(GmReportsTest, AcknowledgementsKeepTheTextAsSentAndItsKeys) {

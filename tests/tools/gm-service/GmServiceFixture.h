@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
+#include "tools/gm-service/GmHandlers.h"
 #include "tools/gm-service/GmService.h"
 
 namespace tools {
@@ -80,6 +81,18 @@ class GmServiceFixture : public ::testing::Test {
     if (!result)
       return nullptr;
     EXPECT_EQ(result->status, 200) << endpoint;
+    return nlohmann::json::parse(result->body, nullptr, false);
+  }
+  // The JSON answer of a request the service refuses with `code`: status 200, or on the
+  // endpoints the client reads by status alone the refusal's status.
+  nlohmann::json PostRefused(const std::string& endpoint, const httplib::Params& form, int code) {
+    const httplib::Result result = Post(endpoint, form);
+    EXPECT_TRUE(result) << endpoint << ": " << httplib::to_string(result.error());
+    if (!result)
+      return nullptr;
+    EXPECT_EQ(result->status,
+              GmHandlers::ReadByStatus(endpoint) ? GmHandlers::RefusalStatus(code) : 200)
+        << endpoint;
     return nlohmann::json::parse(result->body, nullptr, false);
   }
   int64_t Register(const std::string& deviceId) {

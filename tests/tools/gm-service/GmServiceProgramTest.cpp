@@ -136,5 +136,28 @@ TEST_F(GmServiceProgramTest, RunsUntilSigtermAndHandsOverPortAndClientSettings) 
   EXPECT_FALSE(fs::exists(dir().file("gm.sqlite-wal"))) << "the log was folded into the file";
 }
 
+TEST_F(GmServiceProgramTest, ATakenPortExitsWithOneAndSaysSo) {
+  GmService first(GmServiceConfig::ForGame(1001, "first-key"), dir().file("first.sqlite"));
+  ASSERT_TRUE(first.Start());
+  const pid_t pid = Spawn({"--config", ShippedConfigPath().string(), "--db",
+                           dir().file("second.sqlite"), "--port", std::to_string(first.port())});
+  // A second service that started anyway would run until stopped: bounded wait, then stop it.
+  int status = 0;
+  pid_t done = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  if (done == 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    FAIL() << "a second service started on a taken port: " << ReadFile(out());
+  }
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(err()).find("address in use"), std::string::npos) << ReadFile(err());
+  EXPECT_TRUE(first.running());
+}
+
 }  // namespace
 }  // namespace tools
