@@ -8,8 +8,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND SC_WARNINGS -Wno-restrict)
 endif()
 if(SC_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  set(SC_SANITIZERS -fsanitize=address,undefined)
+  # clang 14 places -fsanitize=function's signature data in front of the split functions of a
+  # coroutine, which its assembler cannot resolve; the rest of UBSan stays on.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND SC_SANITIZERS -fno-sanitize=function)
+  endif()
+  add_compile_options(${SC_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(${SC_SANITIZERS})
   add_compile_definitions(SC_SANITIZE=1)
 endif()
 

@@ -20,10 +20,12 @@ constexpr std::array kOverrideMembers{"object", "type", "fields"};
 
 template <size_t N>
 const char* UnknownMember(const Json& object, const std::array<const char*, N>& known) {
-  for (const auto& [member, value] : object.items())
+  for (const auto& item : object.items()) {
+    const std::string& member = item.key();
     if (std::find_if(known.begin(), known.end(),
                      [&](const char* name) { return member == name; }) == known.end())
       return member.c_str();
+  }
   return nullptr;
 }
 

@@ -44,7 +44,8 @@ void ContentManagerBase::Start() {
   for (const auto& [contentType, view] : Definitions()) {
     if (!view)
       continue;
-    const std::type_info& type = typeid(*view.get());
+    const auto& object = *view;
+    const std::type_info& type = typeid(object);
     if (!_typeDictionary.emplace(std::type_index(type), contentType).second)
       Log.Error("View class " + FullTypeName(type) + " is registered more than once: " +
                 contentType + " is left out of the type table.");

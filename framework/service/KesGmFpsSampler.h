@@ -9,13 +9,12 @@
 //   abandons a measurement still running (its callback never runs), and so does destroying the
 //   sampler. A count below 1 averages nothing: the callback gets 0.
 // - StandardDeviation: population deviation (divide by the count); 0 for an empty sequence.
-// - SkipOutliers: lazily, the elements within k x sigma of the mean (bound inclusive), in input
+// - SkipOutliers: the elements within k x sigma of the mean (bound inclusive), in input
 //   order; with k = 1 at least one element remains.
 // Main thread only.
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <ranges>
 #include <vector>
 
 #include "engine/routines/Routine.h"
@@ -40,19 +39,18 @@ class KesGmFpsSampler {
     return DeviationAround(sequence, selector, Mean(sequence, selector));
   }
 
-  // A lazy view over `sequence` (which must outlive it); mean and sigma are taken at the call.
+  // The elements within k x sigma of the mean, copied in input order; mean and sigma are taken
+  // at the call.
   template <class Sequence, class Selector>
   static auto SkipOutliers(const Sequence& sequence, double k, Selector selector) {
     const double mean = Mean(sequence, selector);
     const double bound = k * DeviationAround(sequence, selector, mean);
-    return std::views::all(sequence) |
-           std::views::filter([mean, bound, selector](const auto& element) {
-             return std::abs(double(selector(element)) - mean) <= bound;
-           });
+    std::vector<typename Sequence::value_type> kept;
+    for (const auto& element : sequence)
+      if (std::abs(double(selector(element)) - mean) <= bound)
+        kept.push_back(element);
+    return kept;
   }
-  // A view over a temporary would dangle.
-  template <class Sequence, class Selector>
-  static auto SkipOutliers(const Sequence&& sequence, double k, Selector selector) = delete;
 
   static float Average(const std::vector<float>& values);
 

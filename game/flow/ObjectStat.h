@@ -46,12 +46,16 @@ class ObjectStat : public TextBackedStat {
       return false;
     auto typed = std::dynamic_pointer_cast<T>(next);
     if (!typed)
-      throw InvalidCastException::WrongClass(
-          next ? std::type_index(typeid(*next)) : std::type_index(typeid(std::nullptr_t)),
-          typeid(T));
+      throw InvalidCastException::WrongClass(HeldType(next.get()), typeid(T));
     _model = std::move(typed);
     Watch(_model->ModelChanged());
     return RefreshAfterReplace();
+  }
+  static std::type_index HeldType(const IObservableModel* model) {
+    if (!model)
+      return typeid(std::nullptr_t);
+    const IObservableModel& held = *model;
+    return typeid(held);
   }
   engine::Json HeldToJson() const override { return engine::JsonUtility::ToJsonValue(*_model); }
   bool ReadHeld(const engine::Json& value) override {

@@ -1,5 +1,7 @@
 // g++ 12 reports a false -Wmaybe-uninitialized inside <regex> when optimizing.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

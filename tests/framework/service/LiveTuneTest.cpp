@@ -85,8 +85,8 @@ TEST(FpsSamplerStatisticsTest, SkipOutliersKeepsValuesWithinTheBoundInOrder) {
   EXPECT_THAT(edgeKept, ElementsAre(3, 1));
 
   const std::vector<float> same{42, 42, 42};
-  EXPECT_EQ(std::ranges::distance(KesGmFpsSampler::SkipOutliers(same, 1.0, identity)), 3);
-  EXPECT_EQ(std::ranges::distance(KesGmFpsSampler::SkipOutliers(spike, 3.0, identity)), 4);
+  EXPECT_EQ(KesGmFpsSampler::SkipOutliers(same, 1.0, identity).size(), 3u);
+  EXPECT_EQ(KesGmFpsSampler::SkipOutliers(spike, 3.0, identity).size(), 4u);
   EXPECT_FLOAT_EQ(KesGmFpsSampler::Average({}), 0);
 }
 
