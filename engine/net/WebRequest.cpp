@@ -1,5 +1,6 @@
 #include "engine/net/WebRequest.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -27,6 +28,13 @@ std::string UrlPart(CURLU* url, CURLUPart part) {
   return Lower(std::move(text));
 }
 
+bool IsLoopbackHost(const std::string& host) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+    return (ntohl(v4.s_addr) >> 24) == 127;  // 127.0.0.0/8
+  return host == "localhost" || host == "[::1]" || host == "::1";
+}
+
 // The form may carry secrets: plain http only to this machine.
 bool IsAllowedUrl(const std::string& address) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
@@ -37,8 +45,7 @@ bool IsAllowedUrl(const std::string& address) {
     return true;
   if (scheme != "http")
     return false;
-  const std::string host = UrlPart(url.get(), CURLUPART_HOST);
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+  return IsLoopbackHost(UrlPart(url.get(), CURLUPART_HOST));
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 // - SetChunkedTransfer(true) sends the body with Transfer-Encoding: chunked; SetUseHttpContinue
 //   (false) suppresses the "Expect: 100-continue" handshake. Defaults: chunked off, continue on.
 // - TLS peers and host names are verified. Only https URLs, or http to a loopback host
-//   (127.0.0.1, ::1, localhost), are sent: any other URL completes at once, inside
+//   (127.0.0.0/8, ::1, localhost), are sent: any other URL completes at once, inside
 //   SendWebRequest and before anything is sent, with responseCode 0 and error "Insecure URL
 //   refused" (form fields may hold secrets). Loopback requests never go through a proxy.
+// - An answer body over MaxAnswerBytes (1 MiB) fails the request: responseCode 0, error
+//   "Answer too large", no text.
 // - Sending twice logs an error and does nothing.
 // - Done: responseCode is the HTTP status of an answer (any code, body in text()), or 0 with a
 //   transport error text in error() (refused, reset, time-out, DNS...). error() is empty when an
@@ -32,6 +34,8 @@ class WebRequestPump;
 
 class WebRequest {
  public:
+  static constexpr size_t MaxAnswerBytes = size_t(1) << 20;
+
   static std::unique_ptr<WebRequest> Post(std::string url, const WWWForm& form);
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;

@@ -32,8 +32,21 @@ void InitCurlOnce() {
     Debug::LogError("WebRequestPump: libcurl could not be initialized");
 }
 
+struct AnswerBody {
+  std::string* text;
+  bool tooLarge = false;
+};
+
+constexpr const char* TooLarge = "Answer too large";
+
+// Short of what was given once the body would pass the cap: libcurl then fails the transfer.
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto& body = *static_cast<AnswerBody*>(user);
+  if (body.text->size() + size * count > WebRequest::MaxAnswerBytes) {
+    body.tooLarge = true;
+    return 0;
+  }
+  body.text->append(data, size * count);
   return size * count;
 }
 
@@ -56,8 +69,16 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   ChunkedBody source{};
+  AnswerBody answer{};
   std::array<char, CURL_ERROR_SIZE> error{};
 };
+
+// The transport error of a failed transfer, as the request reports it.
+std::string TransferError(const Transfer* transfer, CURLcode result) {
+  if (result == CURLE_FILESIZE_EXCEEDED || (transfer && transfer->answer.tooLarge))
+    return TooLarge;
+  return transfer && transfer->error[0] ? transfer->error.data() : curl_easy_strerror(result);
+}
 
 }  // namespace
 
@@ -104,6 +125,7 @@ void WebRequestPump::Add(WebRequest& request) {
   auto* transfer = new Transfer();
   transfer->easy = easy;
   transfer->source = {&request._body, &request._uploaded};
+  transfer->answer = {&request._text};
   request._uploaded = 0;
 
   curl_easy_setopt(easy, CURLOPT_URL, request._url.c_str());
@@ -114,10 +136,12 @@ void WebRequestPump::Add(WebRequest& request) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Loopback traffic never goes through a proxy (the form would leave the machine in clear).
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error.data());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request._text);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->answer);
+  // A declared length past the cap fails before the body is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(WebRequest::MaxAnswerBytes));
   curl_easy_setopt(easy, CURLOPT_POST, 1L);
   // The chunked and 100-continue switches are HTTP/1.1 framing.
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -192,8 +216,7 @@ void WebRequestPump::Pump() {
     if (result == CURLE_OK) {
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     } else {
-      const auto* transfer = static_cast<const Transfer*>(request->_handle);
-      error = transfer && transfer->error[0] ? transfer->error.data() : curl_easy_strerror(result);
+      error = TransferError(static_cast<const Transfer*>(request->_handle), result);
     }
     Detach(*request);
     Complete(*request, code, std::move(error));

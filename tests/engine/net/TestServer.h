@@ -36,6 +36,34 @@ class TestServer {
       Record(req, body);
       res.set_content(body, "text/plain");
     });
+    // Like /echo, but a short answer whatever was sent.
+    _server.Post("/sink", [this](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& read) {
+      std::string body;
+      read([&](const char* data, size_t size) {
+        body.append(data, size);
+        return true;
+      });
+      Record(req, body);
+      res.set_content("received", "text/plain");
+    });
+    // An answer of N bytes, with its length declared or sent chunked without one.
+    _server.Post(R"(/answer/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1].str()), 'a'), "text/plain");
+    });
+    _server.Post(R"(/answer-chunked/(\d+))",
+                 [](const httplib::Request& req, httplib::Response& res) {
+                   const size_t size = std::stoul(req.matches[1].str());
+                   res.set_chunked_content_provider(
+                       "text/plain", [size](size_t offset, httplib::DataSink& sink) {
+                         const std::string chunk(std::min<size_t>(64 * 1024, size - offset), 'a');
+                         if (!chunk.empty() && !sink.write(chunk.data(), chunk.size()))
+                           return false;
+                         if (offset + chunk.size() >= size)
+                           sink.done();
+                         return true;
+                       });
+                 });
     _server.Post(R"(/status/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
       Record(req, req.body);
       res.status = std::stoi(req.matches[1].str());

@@ -166,7 +166,7 @@ TEST_F(WebRequestTest, ContinueAndChunkedSwitchesShapeTheUpload) {
   };
   for (const auto& c : cases) {
     const Fields fields = {{"a", "1&2"}, {"big", std::string(c.valueSize, 'x')}, {"z", "+"}};
-    auto request = WebRequest::Post(server.Url("/echo"), FormOf(fields));
+    auto request = WebRequest::Post(server.Url("/sink"), FormOf(fields));
     request->SetChunkedTransfer(c.chunked);
     request->SetUseHttpContinue(c.useContinue);
     request->SendWebRequest();
@@ -183,14 +183,39 @@ TEST_F(WebRequestTest, ContinueAndChunkedSwitchesShapeTheUpload) {
   }
 }
 
+TEST_F(WebRequestTest, AnswersPastOneMibFailWithATransportError) {
+  const size_t cap = WebRequest::MaxAnswerBytes;
+  const std::pair<std::string, bool> cases[] = {
+      {"/answer/" + std::to_string(cap), true},
+      {"/answer-chunked/" + std::to_string(cap), true},
+      {"/answer/" + std::to_string(cap + 1), false},
+      {"/answer-chunked/" + std::to_string(cap + 1), false},
+      {"/answer-chunked/" + std::to_string(8 * cap), false},
+  };
+  for (const auto& [path, fits] : cases) {
+    const auto request = Send(server.Url(path));
+    ASSERT_TRUE(Answered(*request)) << path;
+    EXPECT_EQ(request->responseCode(), fits ? 200 : 0) << path;
+    EXPECT_EQ(request->text().size(), fits ? cap : 0) << path;
+    EXPECT_EQ(request->error(), fits ? "" : "Answer too large") << path;
+  }
+}
+
 TEST_F(WebRequestTest, InsecureUrlsCompleteAtOnceWithoutLeavingTheMachine) {
   const std::string port = std::to_string(server.port());
   const std::string refused[] = {
-      "http://example.com/tracker/initialize", "HTTP://example.com/",
-      "http://localhost.example.com/",         "http://127.0.0.1.example.com/",
-      "http://127.0.0.1@example.com/",         "http://127.0.0.2:" + port + "/echo",
-      "ftp://127.0.0.1:" + port + "/echo",     "file:///etc/passwd",
-      "127.0.0.1:" + port + "/echo",           "",
+      "http://example.com/tracker/initialize",
+      "HTTP://example.com/",
+      "http://localhost.example.com/",
+      "http://127.0.0.1.example.com/",
+      "http://127.0.0.1@example.com/",
+      "http://128.0.0.1:" + port + "/echo",
+      "http://10.0.0.1/",
+      "http://126.255.255.255/",
+      "ftp://127.0.0.1:" + port + "/echo",
+      "file:///etc/passwd",
+      "127.0.0.1:" + port + "/echo",
+      "",
   };
   for (const auto& url : refused) {
     engine::LogCapture log;
@@ -224,7 +249,9 @@ TEST_F(WebRequestTest, LoopbackHttpAndAnyHttpsAreSent) {
   EXPECT_NE(tls->error(), "");
   EXPECT_NE(tls->error(), "Insecure URL refused");
 
-  for (const char* url : {"http://[::1]:1/echo", "https://example.invalid/"}) {
+  // The whole of 127.0.0.0/8 is this machine.
+  for (const char* url : {"http://[::1]:1/echo", "http://127.0.0.2:1/echo",
+                          "http://127.255.0.1:1/echo", "https://example.invalid/"}) {
     const auto request = Send(url);
     EXPECT_FALSE(request->isDone()) << url;
     EXPECT_EQ(pump().inFlight(), 1u) << url;
