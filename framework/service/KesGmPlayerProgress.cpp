@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/device/Uuid.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/net/WWWForm.h"
 #include "engine/net/WebRequest.h"
@@ -75,8 +76,8 @@ KesGmPlayerProgress::KesGmPlayerProgress(bool persistentProgressEnabled)
 
   if (!IsGameStartTracked())
     StartStep(GameStartStepName);
-  if (engine::PlayerPrefs::HasKey(PlayerProgressKey) &&
-      ReadDictionary(PlayerProgressKey, _finalizedPlayerProgressDictionary))
+  ReadStoredDelivery();
+  if (_finalizedPlayerProgressDictionary.Count() > 0)
     SendProgress();
   if (_isPersistent && engine::PlayerPrefs::HasKey(NonFinalizedPlayerProgressKey)) {
     ProgressDictionary stored;
@@ -124,6 +125,23 @@ int KesGmPlayerProgress::StoredLevel() {
 
 bool KesGmPlayerProgress::ReadDictionary(const char* key, ProgressDictionary& dictionary) {
   return engine::JsonUtility::FromJsonOverwrite(engine::PlayerPrefs::GetString(key), dictionary);
+}
+
+void KesGmPlayerProgress::ReadStoredDelivery() {
+  if (engine::PlayerPrefs::HasKey(PlayerProgressKey))
+    (void)ReadDictionary(PlayerProgressKey, _finalizedPlayerProgressDictionary);
+  ProgressDictionary waiting;
+  if (engine::PlayerPrefs::HasKey(WaitingPlayerProgressKey) &&
+      ReadDictionary(WaitingPlayerProgressKey, waiting))
+    _waitingToBeSentProgressList = waiting.Values();
+  if (_finalizedPlayerProgressDictionary.Count() > 0)
+    _batchId = engine::PlayerPrefs::GetString(ProgressBatchIdKey);
+  if (_batchId.empty()) {
+    // Nothing sealed: what waited joins the finalized steps.
+    for (const PlayerProgress& step : _waitingToBeSentProgressList)
+      Merge(step);
+    _waitingToBeSentProgressList.clear();
+  }
 }
 
 bool KesGmPlayerProgress::CheckLevel(int level) const {
@@ -232,6 +250,13 @@ void KesGmPlayerProgress::HandToDelivery(PlayerProgress step) {
     SaveFinalized();
     return;
   }
+  if (!_batchId.empty()) {
+    // The sealed batch goes first, now, as it was; this step follows in the next one.
+    _waitingToBeSentProgressList.push_back(std::move(step));
+    SaveFinalized();
+    SendProgress();
+    return;
+  }
   Merge(step);
   SaveFinalized();
   SendProgress();
@@ -250,17 +275,38 @@ void KesGmPlayerProgress::SendProgress() {
   // A running delivery already carries every finalized step; later ones wait for it.
   if (CoroutineController::IsCoroutineRunning(SendCoroutineKey))
     return;
-  std::string progress = ProgressField(_playerProgressCollection);
   // This delivery carries what the pending retry would have sent.
   if (_retryPending && CoroutineController::IsCoroutineRunning(RetryCoroutineKey))
     CoroutineController::StopCoroutine(std::string(RetryCoroutineKey));
   _retryPending = false;
   _sending = true;
-  CoroutineController::StartCoroutine(SendProgressRoutine(std::move(progress)), SendCoroutineKey,
-                                      false);
+  CoroutineController::StartCoroutine(SendProgressRoutine(), SendCoroutineKey, false);
 }
 
-engine::Routine KesGmPlayerProgress::SendProgressRoutine(std::string progressJson) {
+void KesGmPlayerProgress::SealBatch() {
+  if (!_batchId.empty())
+    return;
+  ProgressDictionary batch;
+  std::vector<PlayerProgress> later;
+  size_t bytes = 2;  // the brackets
+  for (const std::string& key : _finalizedPlayerProgressDictionary.Keys()) {
+    const PlayerProgress& step = _finalizedPlayerProgressDictionary.At(key);
+    const size_t size = engine::JsonUtility::ToJson(step).size() + 1;
+    if (batch.Count() > 0 && (batch.Count() == MaxBatchSteps || bytes + size > MaxBatchBytes)) {
+      later.push_back(step);
+      continue;
+    }
+    batch.Add(key, step);
+    bytes += size;
+  }
+  _finalizedPlayerProgressDictionary = std::move(batch);
+  _waitingToBeSentProgressList.insert(_waitingToBeSentProgressList.begin(), later.begin(),
+                                      later.end());
+  _batchId = engine::NewUuid();
+  SaveFinalized();
+}
+
+engine::Routine KesGmPlayerProgress::SendProgressRoutine() {
   if (!KesGm::IsInitialized()) {
     Log.Error("KesGm is NOT Initialized yet!");
     SendAfterInitialized();
@@ -273,13 +319,17 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine(std::string progressJso
     _waitingToBeSentProgressList.clear();
     _finalizedPlayerProgressDictionary.Clear();
     _nonFinalizedProgressDictionary.Clear();
+    _batchId.clear();
     DeleteStoredProgress();
     _sending = false;
     co_return;
   }
 
+  SealBatch();
+  _playerProgressCollection.ProgressList = _finalizedPlayerProgressDictionary.Values();
   engine::WWWForm form = KesGm::CreatePlayerRequest();
-  form.AddField("progress", std::move(progressJson));
+  form.AddField("progress", ProgressField(_playerProgressCollection));
+  form.AddField("batchId", _batchId);
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post(EndpointPath, form, RequestTimeoutSeconds, false);
   Log.Debug("Sending UpdatePlayerProgress request");
@@ -291,6 +341,9 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine(std::string progressJso
       "UpdatePlayerProgress REJECTED! responseCode: " + std::to_string(request->responseCode()) +
       " errorCode: " + request->text();
   const bool delivered = result.is_object() && !IsRetryCode(result);
+  // The batch, its id and what waited change together: a kill between them would resend or
+  // lose steps.
+  engine::PlayerPrefs::Batch stored;
   if (!delivered) {
     Log.Error(rejected);
     ScheduleRetry();
@@ -298,14 +351,14 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine(std::string progressJso
     if (request->responseCode() != 200)
       Log.Error(rejected);
     _finalizedPlayerProgressDictionary.Clear();
+    _batchId.clear();
     DeleteStoredProgress();
+    for (const PlayerProgress& step : _waitingToBeSentProgressList) {
+      Log.Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
+      Merge(step);
+    }
+    _waitingToBeSentProgressList.clear();
   }
-
-  for (const PlayerProgress& step : _waitingToBeSentProgressList) {
-    Log.Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
-    Merge(step);
-  }
-  _waitingToBeSentProgressList.clear();
   SaveFinalized();
   _sending = false;
 
@@ -382,15 +435,30 @@ void KesGmPlayerProgress::ResumeAll() {
 
 // ---- Store ------------------------------------------------------------------------------------
 
-void KesGmPlayerProgress::SaveFinalized() {
-  // Steps waiting for the delivery in flight are stored too, so that a restart loses nothing.
-  ProgressDictionary undelivered = _finalizedPlayerProgressDictionary;
-  for (const PlayerProgress& step : _waitingToBeSentProgressList)
-    AddStep(undelivered, step);
-  if (undelivered.Count() == 0)
-    engine::PlayerPrefs::DeleteKey(PlayerProgressKey);
+namespace {
+
+void StoreOrDelete(const char* key, const KesGmPlayerProgress::ProgressDictionary& steps) {
+  if (steps.Count() == 0)
+    engine::PlayerPrefs::DeleteKey(key);
   else
-    engine::PlayerPrefs::SetString(PlayerProgressKey, engine::JsonUtility::ToJson(undelivered));
+    engine::PlayerPrefs::SetString(key, engine::JsonUtility::ToJson(steps));
+}
+
+}  // namespace
+
+void KesGmPlayerProgress::SaveFinalized() {
+  // Steps waiting for the delivery in flight are stored too, so that a restart loses nothing;
+  // apart from the batch, which must be resent as it was.
+  ProgressDictionary waiting;
+  for (const PlayerProgress& step : _waitingToBeSentProgressList)
+    AddStep(waiting, step);
+  engine::PlayerPrefs::Batch stored;
+  StoreOrDelete(PlayerProgressKey, _finalizedPlayerProgressDictionary);
+  StoreOrDelete(WaitingPlayerProgressKey, waiting);
+  if (_batchId.empty())
+    engine::PlayerPrefs::DeleteKey(ProgressBatchIdKey);
+  else
+    engine::PlayerPrefs::SetString(ProgressBatchIdKey, _batchId);
 }
 
 void KesGmPlayerProgress::SaveNonFinalized() {
@@ -402,7 +470,10 @@ void KesGmPlayerProgress::SaveNonFinalized() {
 }
 
 void KesGmPlayerProgress::DeleteStoredProgress() {
+  engine::PlayerPrefs::Batch stored;
   engine::PlayerPrefs::DeleteKey(PlayerProgressKey);
+  engine::PlayerPrefs::DeleteKey(WaitingPlayerProgressKey);
+  engine::PlayerPrefs::DeleteKey(ProgressBatchIdKey);
   // The running steps are still running: their stored copy stays current rather than gone.
   if (_isPersistent)
     SaveNonFinalized();

@@ -19,6 +19,13 @@
 // - Finished steps are merged by Key (name + status: counts and durations add up) into the
 //   finalized dictionary, which is kept in the store until the service has taken it. Steps
 //   finished while a delivery is in flight wait and go with the next one.
+// - A delivery seals the finalized steps into a batch when it first sends them: at most
+//   MaxBatchSteps steps and MaxBatchBytes of "progress" text (the rest waits for the next
+//   batch), with an id (a UUID, form field "batchId") made then and sent again with every resend,
+//   so that the service stores the batch once however often it arrives. A sealed batch never
+//   changes: steps finished after it was sealed wait for the next one. The batch, its id and the
+//   waiting steps are stored ("gmPlayerProgress", "gmProgressBatchId",
+//   "gmWaitingPlayerProgress") so that a restart resends the same batch under the same id.
 // - One delivery at a time ("gmSendProgress"). Before the handshake the data waits for
 //   KesGm::Initialized. An unreadable answer or "ServerReturnCode" -1 keeps the batch and
 //   retries after 10 s of real time ("gmRetrySendProgress"); any other answer ends it. When the
@@ -49,7 +56,11 @@ class KesGmPlayerProgress {
   static constexpr const char* GameStartKey = "gmProgressGameStart";
   static constexpr const char* ProgressLevel = "gmProgressLevel";
   static constexpr const char* GameStartStepName = "GameStart";
+  static constexpr const char* WaitingPlayerProgressKey = "gmWaitingPlayerProgress";
+  static constexpr const char* ProgressBatchIdKey = "gmProgressBatchId";
   static constexpr float RetryInterval = 10.0f;
+  static constexpr size_t MaxBatchSteps = 64;
+  static constexpr size_t MaxBatchBytes = 4096;
 
   explicit KesGmPlayerProgress(bool persistentProgressEnabled);
   ~KesGmPlayerProgress();
@@ -76,6 +87,8 @@ class KesGmPlayerProgress {
   const std::vector<PlayerProgress>& WaitingToBeSentProgress() const {
     return _waitingToBeSentProgressList;
   }
+  // The sealed batch's id; empty while the finalized steps have not been sent.
+  const std::string& BatchId() const { return _batchId; }
   bool IsTrackProgressActive() const { return _isTrackProgressActive; }
   bool IsPersistent() const { return _isPersistent; }
 
@@ -93,7 +106,9 @@ class KesGmPlayerProgress {
   void HandToDelivery(PlayerProgress step);
   void Merge(const PlayerProgress& step);
   void SendProgress();
-  engine::Routine SendProgressRoutine(std::string progressJson);
+  engine::Routine SendProgressRoutine();
+  void SealBatch();
+  void ReadStoredDelivery();
   void ScheduleRetry();
   void SendAfterInitialized();
 
@@ -110,6 +125,7 @@ class KesGmPlayerProgress {
   bool _isPersistent = false;
   bool _sending = false;  // our routine holds SendCoroutineKey
   bool _retryPending = false;
+  std::string _batchId;
   bool _sendAfterInitializedPending = false;
   ProgressDictionary _nonFinalizedProgressDictionary;
   ProgressDictionary _finalizedPlayerProgressDictionary;

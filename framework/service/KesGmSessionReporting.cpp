@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/device/Uuid.h"
 #include "engine/net/WebRequest.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/runtime/CoroutineController.h"
@@ -20,7 +21,6 @@ namespace framework {
 
 namespace {
 
-constexpr const char* NotInitialized = "Kestrel GM is NOT initialized yet!";
 constexpr const char* DurationTooLow = "Duration can NOT be lower than 1!";
 
 // C#'s (int) cast of a double, kept inside the int range.
@@ -87,10 +87,6 @@ std::string WithoutKeys(const std::string& stored, const std::string& acknowledg
     }
   }
   return JoinKeys(remaining);
-}
-
-void StartUnkeyed(engine::Routine routine) {
-  (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
 }
 
 }  // namespace
@@ -226,7 +222,7 @@ void KesGmSessionReporting::ReportSession(int duration, bool updateDuration) {
     return;
   }
   _isSessionDataUpdateInProgress = true;
-  StartUnkeyed(ReportSessionForNewMarketing(updateDuration));
+  KesGmHelper::StartUnkeyed(ReportSessionForNewMarketing(updateDuration));
 }
 
 void KesGmSessionReporting::ClearBankedImpressions() {
@@ -237,7 +233,7 @@ void KesGmSessionReporting::ClearBankedImpressions() {
 
 void KesGmSessionReporting::ReportSessionForLegacyMarketing() {
   if (!KesGm::IsInitialized()) {
-    _log.Error(NotInitialized, "ReportSessionForLegacyMarketing");
+    _log.Error(KesGmHelper::NotInitialized, "ReportSessionForLegacyMarketing");
     return;
   }
   const int32_t duration = Duration();
@@ -254,7 +250,7 @@ void KesGmSessionReporting::ReportSessionForLegacyMarketing() {
   form.AddField("estInterstitialRevenue",
                 std::to_string(TruncateToInt(_estimatedInterstitialRevenue)));
   form.AddField("estRewardedRevenue", std::to_string(TruncateToInt(_estimatedRewardedRevenue)));
-  StartUnkeyed(SendLegacySession(std::move(form)));
+  KesGmHelper::StartUnkeyed(SendLegacySession(std::move(form)));
 
   _rewardedCountInCurrentSession = 0;
   _interstitialCountInCurrentSession = 0;
@@ -274,7 +270,7 @@ engine::Routine KesGmSessionReporting::SendLegacySession(engine::WWWForm form) {
 engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateDuration) {
   const std::shared_ptr<bool> alive = _alive;
   if (!KesGm::IsInitialized()) {
-    _log.Error(NotInitialized, "ReportSessionForNewMarketing");
+    _log.Error(KesGmHelper::NotInitialized, "ReportSessionForNewMarketing");
     _isSessionDataUpdateInProgress = false;
     co_return;
   }
@@ -292,6 +288,7 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
                 std::to_string(KesGm::ServerTimeNow().ToUnixTimeMilliseconds() / 1000);
     entry.Duration = duration;
     entry.ImpressionData = raw;
+    entry.Id = engine::NewUuid();
     _log.Debug("NewSessionData: Duration: " + std::to_string(duration) +
                ", ImpressionData: " + raw + " ");
     container.SentImpressionDataList.push_back(std::move(entry));
@@ -305,10 +302,14 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
   }
   // Stopped only when a request goes out: a report with nothing to send keeps the interval.
   StopSendSessionDataInInterval();
-  const std::string sessionData = container.ToJsonText();
+  if (container.GiveMissingIds())
+    SetSentSessionData(container.ToJsonText());  // every resend must carry the same ids
+  const std::vector<std::string> ids = container.Ids();
+  const std::string sessionData = container.SentText();
   _log.Debug("Sending Session Data:\n" + sessionData);
   engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("sessionData", sessionData);
+  form.AddField("entryIds", container.SentIdsText());
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updateSessionData", form, 10, false);
   co_yield request->UntilDone();
@@ -325,8 +326,9 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
     co_return;
   }
 
-  for (const std::string& key : keys)
-    container.RemoveLast(key);
+  // By id: two entries of one second share their key.
+  for (const std::string& id : ids)
+    container.RemoveId(id);
   SetSentSessionData(container.SentImpressionDataList.empty() ? EmptyJson : container.ToJsonText());
   const std::string stored = UpdatedSessionDataKeyString();
   const std::string sent = JoinKeys(keys);
@@ -341,13 +343,13 @@ void KesGmSessionReporting::NotifyServerWithKeys() {
     _log.Error("No keys to notify server!", "NotifyServer");
     return;
   }
-  StartUnkeyed(NotifyServerRoutine());
+  KesGmHelper::StartUnkeyed(NotifyServerRoutine());
 }
 
 engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
   const std::shared_ptr<bool> alive = _alive;
   if (!KesGm::IsInitialized()) {
-    _log.Error(NotInitialized, "NotifyServer");
+    _log.Error(KesGmHelper::NotInitialized, "NotifyServer");
     co_return;
   }
   const std::string keys = UpdatedSessionDataKeyString();

@@ -1,5 +1,8 @@
 #include "framework/service/SentSessionData.h"
 
+#include <algorithm>
+
+#include "engine/device/Uuid.h"
 #include "engine/json/JsonUtility.h"
 
 namespace framework {
@@ -20,6 +23,48 @@ bool SentSessionDataContainer::RemoveLast(const std::string& key) {
     }
   }
   return false;
+}
+
+std::vector<std::string> SentSessionDataContainer::Ids() const {
+  std::vector<std::string> ids;
+  ids.reserve(SentImpressionDataList.size());
+  for (const SentSessionData& entry : SentImpressionDataList)
+    ids.push_back(entry.Id.value_or(""));
+  return ids;
+}
+
+bool SentSessionDataContainer::RemoveId(const std::string& id) {
+  const auto it = std::find_if(SentImpressionDataList.begin(), SentImpressionDataList.end(),
+                               [&](const SentSessionData& entry) { return entry.Id == id; });
+  if (it == SentImpressionDataList.end())
+    return false;
+  SentImpressionDataList.erase(it);
+  return true;
+}
+
+bool SentSessionDataContainer::GiveMissingIds() {
+  bool given = false;
+  for (SentSessionData& entry : SentImpressionDataList) {
+    if (entry.Id && !entry.Id->empty())
+      continue;
+    entry.Id = engine::NewUuid();
+    given = true;
+  }
+  return given;
+}
+
+std::string SentSessionDataContainer::SentText() const {
+  SentSessionDataContainer sent = *this;
+  for (SentSessionData& entry : sent.SentImpressionDataList)
+    entry.Id.reset();
+  return sent.ToJsonText();
+}
+
+std::string SentSessionDataContainer::SentIdsText() const {
+  std::string text;
+  for (const std::string& id : Ids())
+    text += (text.empty() ? "" : ",") + id;
+  return text;
 }
 
 std::string SentSessionDataContainer::ToJsonText() const {

@@ -6,7 +6,11 @@
 // Rules: JSON keys "k", "d", "i"; the container's list is "impressionDataList". FromJsonText
 // reads "{}" (and any refused text) as an empty container. RemoveLast removes the last entry
 // with the key and tells whether there was one.
+// - Each entry has an id made when it is queued ("id", stored with it), which the service uses
+//   to store it once however often it is sent. The ids travel in a field of their own
+//   (SentIdsText, for "entryIds"): the sent "sessionData" (SentText) holds no ids.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +20,14 @@ struct SentSessionData {
   std::string Key;
   int32_t Duration = 0;
   std::string ImpressionData;
+  std::optional<std::string> Id;
 
   template <class V>
   void Fields(V& v) {
     v("k", Key);
     v("d", Duration);
     v("i", ImpressionData);
+    v("id", Id);
   }
   bool operator==(const SentSessionData&) const = default;
 };
@@ -35,7 +41,13 @@ struct SentSessionDataContainer {
   }
 
   std::vector<std::string> Keys() const;
+  std::vector<std::string> Ids() const;
   bool RemoveLast(const std::string& key);
+  bool RemoveId(const std::string& id);
+  // Gives an id to each entry without one (queued by an earlier version); whether any was given.
+  bool GiveMissingIds();
+  std::string SentText() const;
+  std::string SentIdsText() const;
   std::string ToJsonText() const;
   static SentSessionDataContainer FromJsonText(const std::string& text);
 };

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -575,7 +577,7 @@ TEST_F(PlayerProgressServiceTest, FreshInstallDeliversGameStartAndEachLevelResul
   }
 }
 
-TEST_F(PlayerProgressServiceTest, AttemptsMadeWhileUnreachableArriveAsOneEntry) {
+TEST_F(PlayerProgressServiceTest, AttemptsMadeWhileUnreachableArriveOnceEach) {
   StartAndWait();
   Progress().StartProgress();
   NetSeconds(1);
@@ -590,15 +592,17 @@ TEST_F(PlayerProgressServiceTest, AttemptsMadeWhileUnreachableArriveAsOneEntry) 
   EXPECT_EQ(Rows().size(), 1u);  // GameStart, delivered before the fault
   EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
 
+  // The first attempt was sent under its batch's id: the second one waits for the next batch
+  // rather than change a batch the service may already hold.
+  EXPECT_EQ(Progress().FinalizedProgress().Count(), 1u);
+  EXPECT_EQ(Progress().WaitingToBeSentProgress().size(), 1u);
+  EXPECT_FALSE(Progress().BatchId().empty());
+
   service().ClearFault();
-  ASSERT_TRUE(StepUntil([&] { return Rows().size() == 2 && Settled(); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return Rows().size() == 3 && Settled(); }, 15));
   const Totals totals = Delivered();
   EXPECT_EQ(totals.at({"L001", 0}), std::make_pair(2, 9));
   EXPECT_EQ(totals.at({"GameStart", 1}).first, 1);
-  int l001Rows = 0;
-  for (const engine::Json& row : Rows())
-    l001Rows += row["stepName"] == "L001";
-  EXPECT_EQ(l001Rows, 1);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
 }
 
@@ -717,9 +721,14 @@ TEST_F(PlayerProgressServiceTest, StepsFinishedDuringADeliveryGoWithTheNextOne) 
   ASSERT_TRUE(Sending());
   ASSERT_EQ(Progress().WaitingToBeSentProgress().size(), 1u);
   EXPECT_EQ(Progress().FinalizedProgress().Keys(), std::vector<std::string>{"L0011"});
-  // Kept in the store too, in case the run ends before the next delivery.
+  // Kept in the store too, in case the run ends before the next delivery: the batch in flight
+  // with its id, and apart from it the step that waits.
   EXPECT_EQ(StoredJson(KesGmPlayerProgress::PlayerProgressKey)["m_keys"],
-            engine::Json::parse(R"(["L0011","L0020"])"));
+            engine::Json::parse(R"(["L0011"])"));
+  EXPECT_EQ(StoredJson(KesGmPlayerProgress::WaitingPlayerProgressKey)["m_keys"],
+            engine::Json::parse(R"(["L0020"])"));
+  EXPECT_EQ(engine::PlayerPrefs::GetString(KesGmPlayerProgress::ProgressBatchIdKey),
+            Progress().BatchId());
 
   ASSERT_TRUE(StepUntil([&] { return Rows().size() == 3 && Settled(); }));
   EXPECT_TRUE(Logged("[DEBUG] [KesGm] : Adding Waiting Progress: L0020 to Finalized Dictionary"));
@@ -816,6 +825,62 @@ TEST_F(PlayerProgressServiceTest, PersistentRunningStepsSurviveARestartOfTheClie
   EXPECT_GE(delivered.at({"L001", 1}).second, 14);
   EXPECT_LE(delivered.at({"L001", 1}).second, 15);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+}
+
+TEST_F(PlayerProgressServiceTest, ABatchStoredWhoseAnswerTheClientNeverReadIsNotCountedTwice) {
+  StartAndWait();
+  Progress().StartProgress();
+  ASSERT_TRUE(StepUntil([&] { return Rows().size() == 1 && Settled(); }));  // GameStart
+  service().SetFault(DelayFault(300));
+  NetSeconds(4);
+  Progress().StopProgress(1);
+  ASSERT_TRUE(StepUntil([&] { return ProgressRequests() == 2; }));
+  // The service stores the batch while the client, not stepped any more, never reads the
+  // answer: then the run is killed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Rows().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Rows().size(), 2u);
+  const std::string batchId = Progress().BatchId();
+  ASSERT_FALSE(batchId.empty());
+  framework::KesGm::ResetStaticState();
+
+  service().ClearFault();
+  SetOnline(true);
+  framework::KesGm::SetKesGmTrackerUrl(service().BaseUrl());
+  StartAndWait();
+  EXPECT_EQ(Progress().BatchId(), batchId) << "the stored batch is resent under its id";
+  ASSERT_TRUE(StepUntil([&] { return ProgressRequests() == 3 && Settled(); }));
+  EXPECT_EQ(Delivered().at({"L001", 1}), std::make_pair(1, 4));
+  EXPECT_EQ(Rows().size(), 2u);
+}
+
+TEST_F(PlayerProgressServiceTest, ManyPendingStepsGoInBoundedBatches) {
+  service().SetFault(Fault("refuse", {"/initialize"}));
+  StartClient();
+  constexpr int Levels = 150;
+  for (int level = 1; level <= Levels; ++level) {
+    Progress().StartProgress();
+    NetSeconds(1);
+    Progress().StopProgress(1);
+  }
+  ASSERT_FALSE(framework::KesGm::IsInitialized());
+  const std::string pending =
+      KesGmPlayerProgress::ProgressField({Progress().FinalizedProgress().Values()});
+  ASSERT_GT(pending.size(), 8192u) << "more than the HTTP library decodes in one form";
+
+  service().ClearFault();
+  ASSERT_TRUE(StepUntil([] { return framework::KesGm::IsInitialized(); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return Settled(); }, 30));
+  const size_t batches = (pending.size() + KesGmPlayerProgress::MaxBatchBytes - 1) /
+                         KesGmPlayerProgress::MaxBatchBytes;
+  EXPECT_GE(ProgressRequests(),
+            int(std::max<size_t>(batches, (Levels + 1 + KesGmPlayerProgress::MaxBatchSteps - 1) /
+                                              KesGmPlayerProgress::MaxBatchSteps)));
+  const Totals delivered = Delivered();
+  EXPECT_EQ(delivered.size(), size_t(Levels) + 1);
+  EXPECT_EQ(delivered.at({"L150", 1}), std::make_pair(1, 1));
+  EXPECT_EQ(Rows().size(), size_t(Levels) + 1);
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ framework::KesGmGameSettings Settings(bool legacyMarketing) {
 
 TEST(SessionDataJson, EntriesUseOneLetterKeysUnderTheListName) {
   SentSessionDataContainer container;
-  container.SentImpressionDataList.push_back({"12_1767225630", 30, "{}"});
-  container.SentImpressionDataList.push_back({"12_1767225660", 7, R"({"impressionDataList":[]})"});
+  container.SentImpressionDataList.push_back({"12_1767225630", 30, "{}", {}});
+  container.SentImpressionDataList.push_back(
+      {"12_1767225660", 7, R"({"impressionDataList":[]})", {}});
   const std::string text = container.ToJsonText();
   EXPECT_EQ(text, R"({"impressionDataList":[{"k":"12_1767225630","d":30,"i":"{}"},)"
                   R"({"k":"12_1767225660","d":7,"i":"{\"impressionDataList\":[]}"}]})");
@@ -93,12 +94,35 @@ TEST(SessionDataJson, EmptyObjectAndRefusedTextReadAsEmptyContainers) {
 
 TEST(SessionDataJson, RemoveLastTakesTheLastEntryWithTheKey) {
   SentSessionDataContainer container;
-  container.SentImpressionDataList = {{"1_5", 10, "{}"}, {"1_6", 20, "{}"}, {"1_5", 30, "{}"}};
+  container.SentImpressionDataList = {
+      {"1_5", 10, "{}", {}}, {"1_6", 20, "{}", {}}, {"1_5", 30, "{}", {}}};
   EXPECT_TRUE(container.RemoveLast("1_5"));
   EXPECT_THAT(container.Keys(), ElementsAre("1_5", "1_6"));
   EXPECT_EQ(container.SentImpressionDataList[0].Duration, 10);
   EXPECT_FALSE(container.RemoveLast("1_7"));
   EXPECT_THAT(container.SentImpressionDataList, SizeIs(2));
+}
+
+TEST(SessionDataJson, IdsAreStoredWithTheEntriesButSentInTheirOwnField) {
+  SentSessionDataContainer container;
+  container.SentImpressionDataList = {{"1_5", 10, "{}", "id-a"}, {"1_5", 10, "{}", {}}};
+  EXPECT_EQ(container.ToJsonText(),
+            R"({"impressionDataList":[{"k":"1_5","d":10,"i":"{}","id":"id-a"},)"
+            R"({"k":"1_5","d":10,"i":"{}"}]})");
+  EXPECT_TRUE(container.GiveMissingIds());
+  EXPECT_FALSE(container.GiveMissingIds());
+  const std::vector<std::string> ids = container.Ids();
+  ASSERT_THAT(ids, SizeIs(2));
+  EXPECT_EQ(ids[0], "id-a");
+  EXPECT_THAT(ids[1], SizeIs(36));
+  EXPECT_EQ(container.SentIdsText(), "id-a," + ids[1]);
+  EXPECT_EQ(container.SentText(), R"({"impressionDataList":[{"k":"1_5","d":10,"i":"{}"},)"
+                                  R"({"k":"1_5","d":10,"i":"{}"}]})");
+  EXPECT_EQ(SentSessionDataContainer::FromJsonText(container.ToJsonText()).Ids(), ids);
+  // Two entries of one second share a key: the id tells which one was accepted.
+  EXPECT_TRUE(container.RemoveId(ids[1]));
+  EXPECT_FALSE(container.RemoveId(ids[1]));
+  EXPECT_EQ(container.Ids(), std::vector<std::string>{"id-a"});
 }
 
 TEST(SessionDataJson, ResponseKeysReadFromTheirField) {
@@ -667,6 +691,37 @@ TEST_F(SessionReportingService, LegacyPathSendsOneReportWithTruncatedRevenues) {
                        "[ReportSessionForLegacyMarketing]: Duration can NOT be lower than 1!"));
   NetSeconds(1);
   EXPECT_EQ(legacy.State()["legacySessions"].size(), 1u);
+}
+
+TEST_F(SessionReportingService, EntriesOfOneSecondWithOneContentCountOnceEach) {
+  StartInitialized();
+  for (int report = 1; report <= 2; ++report) {
+    reporter().ReportSession(5, true);
+    ASSERT_TRUE(StepUntil([&] { return !reporter().IsSessionDataUpdateInProgress(); }, 0.1));
+  }
+  ASSERT_TRUE(StepUntil(Settled, 2));
+  const nlohmann::json sessions = Sessions();
+  ASSERT_EQ(sessions.size(), 2u) << sessions.dump();
+  EXPECT_EQ(sessions[0]["duration"].get<int>() + sessions[1]["duration"].get<int>(), 10);
+}
+
+TEST_F(SessionReportingService, RefusalByAServiceOnAFreshDatabaseKeepsTheEntry) {
+  StartInitialized();
+  const int port = service().port();
+  service().Stop();
+  tools::GmService fresh(tools::GmServiceConfig::ForGame(TestGameId, TestSecretKey),
+                         dir().file("fresh.sqlite"));
+  ASSERT_TRUE(fresh.Start(port));
+  engine::LogCapture log;
+  reporter().ReportSession(7, true);
+  ASSERT_TRUE(StepUntil([&] { return !reporter().IsSessionDataUpdateInProgress(); }, 2));
+  EXPECT_TRUE(log.Contains("ReportSessionForNewMarketing FAILED!\nresponseCode: 400"));
+  ASSERT_EQ(Pending(), 1u) << "the player is unknown there: nothing was taken";
+  EXPECT_EQ(SentSessionDataContainer::FromJsonText(KesGmSessionReporting::SentSessionData())
+                .SentImpressionDataList[0]
+                .Duration,
+            7);
+  EXPECT_TRUE(fresh.State()["sessions"].empty());
 }
 
 }  // namespace
