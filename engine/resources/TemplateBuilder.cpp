@@ -44,6 +44,15 @@ bool ReadVector3(const Json& value, Vector3& out) {
   return true;
 }
 
+// How many objects deep `transform`'s hierarchy is (1 alone). Only called on built templates,
+// which are within TemplateBuilder::kMaxDepth, so the recursion is bounded.
+int HierarchyHeight(const Transform& transform) {
+  int below = 0;
+  for (int i = 0; i < transform.childCount(); ++i)
+    below = std::max(below, HierarchyHeight(transform.GetChild(i)));
+  return below + 1;
+}
+
 }  // namespace
 
 TemplateBuilder::TemplateBuilder(std::string rootName, Include include)
@@ -57,7 +66,7 @@ bool TemplateBuilder::Fail(std::string error) {
 
 std::unique_ptr<GameObject> TemplateBuilder::BuildTemplate(const Json& document,
                                                            std::string& error) {
-  std::unique_ptr<GameObject> root = BuildNode(document, "", _rootName, _rootName);
+  std::unique_ptr<GameObject> root = BuildNode(document, "", _rootName, _rootName, 0);
   if (root && !ReadFields({root.get()}, false))
     root.reset();
   error = _error;
@@ -77,7 +86,7 @@ bool TemplateBuilder::BuildScene(const Json& document,
     Fail(Expected("roots", "an array", *list));
   } else {
     for (size_t i = 0; i < list->size() && _error.empty(); ++i) {
-      auto root = BuildNode((*list)[i], "", "roots[" + std::to_string(i) + "]", "GameObject");
+      auto root = BuildNode((*list)[i], "", "roots[" + std::to_string(i) + "]", "GameObject", 0);
       if (root)
         built.push_back(std::move(root));
     }
@@ -98,7 +107,7 @@ bool TemplateBuilder::BuildScene(const Json& document,
 std::unique_ptr<GameObject> TemplateBuilder::BuildNode(const Json& node,
                                                        const std::string& parentPath,
                                                        const std::string& place,
-                                                       const std::string& defaultName) {
+                                                       const std::string& defaultName, int depth) {
   const std::string placePath = parentPath.empty() ? place : parentPath + "/" + place;
   if (!node.is_object()) {
     Fail(placePath + ": expected an object, found " + std::string(node.type_name()));
@@ -116,6 +125,10 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildNode(const Json& node,
   std::unique_ptr<GameObject> object = MakeObject(node, path, name);
   if (!object)
     return nullptr;
+  if (depth + HierarchyHeight(object->transform()) > kMaxDepth) {
+    Fail("objects nested more than " + std::to_string(kMaxDepth) + " deep");
+    return nullptr;
+  }
   if (!node.contains("name") && node.contains("prefab")) {
     path = parentPath.empty() ? object->name() : parentPath + "/" + object->name();
   }
@@ -125,7 +138,7 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildNode(const Json& node,
     if (!AddComponents(*list, *object, path))
       return nullptr;
   if (const auto list = node.find("children"); list != node.end())
-    if (!AddChildren(*list, *object, path))
+    if (!AddChildren(*list, *object, path, depth))
       return nullptr;
   if (const auto list = node.find("overrides"); list != node.end())
     if (!AddOverrides(*list, *object, path))
@@ -247,11 +260,13 @@ bool TemplateBuilder::AddComponents(const Json& list, GameObject& object, const 
   return true;
 }
 
-bool TemplateBuilder::AddChildren(const Json& list, GameObject& object, const std::string& path) {
+bool TemplateBuilder::AddChildren(const Json& list, GameObject& object, const std::string& path,
+                                  int depth) {
   if (!list.is_array())
     return Fail(path + ": " + Expected("children", "an array", list));
   for (size_t i = 0; i < list.size(); ++i) {
-    auto child = BuildNode(list[i], path, "children[" + std::to_string(i) + "]", "GameObject");
+    auto child =
+        BuildNode(list[i], path, "children[" + std::to_string(i) + "]", "GameObject", depth + 1);
     if (!child)
       return false;
     ObjectCopier::AdoptDetached(object.transform(), std::move(child));

@@ -10,6 +10,9 @@
 //   resolve"; whatever was built is freed.
 // - Object paths in messages are names from the root down ("Root/Canvas"); an object whose name
 //   is unusable is named by its place ("Root/children[2]").
+// - Objects nest at most kMaxDepth deep, a root being 1 deep and a prefab's objects counted
+//   where they are placed; a deeper object stops the build ("objects nested more than 256
+//   deep") before anything below it is looked at.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +28,8 @@ class TemplateBuilder {
   // The template an "prefab" member names; null with the problem in `error` when it cannot be
   // loaded.
   using Include = std::function<const GameObject*(const std::string& path, std::string& error)>;
+
+  static constexpr int kMaxDepth = 256;
 
   // `rootName`: the name a template's root gets when it has none (the file's name).
   TemplateBuilder(std::string rootName, Include include);
@@ -43,15 +48,17 @@ class TemplateBuilder {
     std::string where;  // "Root/Canvas: component PopupView"
   };
 
+  // `depth`: how many objects are above this one.
   std::unique_ptr<GameObject> BuildNode(const Json& node, const std::string& parentPath,
-                                        const std::string& place, const std::string& defaultName);
+                                        const std::string& place, const std::string& defaultName,
+                                        int depth);
   std::unique_ptr<GameObject> MakeObject(const Json& node, const std::string& path,
                                          const std::string& name);
   bool CheckMembers(const Json& node, const std::string& path);
   bool ApplyState(const Json& node, GameObject& object, const std::string& path);
   bool ApplyTransform(const Json& transform, Transform& target, const std::string& path);
   bool AddComponents(const Json& list, GameObject& object, const std::string& path);
-  bool AddChildren(const Json& list, GameObject& object, const std::string& path);
+  bool AddChildren(const Json& list, GameObject& object, const std::string& path, int depth);
   // Fields of components the object got from its prefab (or its children), set anew.
   bool AddOverrides(const Json& list, GameObject& object, const std::string& path);
   bool ReadFields(const std::vector<GameObject*>& roots, bool scene);

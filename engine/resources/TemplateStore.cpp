@@ -54,6 +54,12 @@ const TemplateStore::Entry* TemplateStore::Get(std::string_view path, std::strin
     error = "the template includes itself";
     return nullptr;
   }
+  // Prefabs that are the roots of prefabs add no depth to the objects, but each is a build
+  // inside the one that includes it.
+  if (_loading.size() >= size_t(TemplateBuilder::kMaxDepth)) {
+    error = "prefabs nested more than " + std::to_string(TemplateBuilder::kMaxDepth) + " deep";
+    return nullptr;
+  }
   Entry entry;
   _loading.emplace_back(path);
   const bool built = Build(path, entry, error);

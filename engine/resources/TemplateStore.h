@@ -6,6 +6,8 @@
 // - A file is read, parsed and built once; later requests get the same objects until Clear
 //   (or a new root), after which every Ref to them reads null.
 // - A file that fails is not kept: the next request tries again.
+// - Prefabs nest at most TemplateBuilder::kMaxDepth files deep ("prefabs nested more than 256
+//   deep"), however few objects they hold.
 // - Errors read "<file>: <problem>" ("Levels/X.json: malformed JSON at line 2, column 1: ...");
 //   Resources puts its own name in front.
 #include <filesystem>
