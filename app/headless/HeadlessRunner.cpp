@@ -201,9 +201,13 @@ void HeadlessRunner::LeaveToBackground() {
     return;
   _engine->SetApplicationPaused(true);
   engine::WebRequestPump& pump = engine::WebRequestPump::ForCurrentEngine();
+  // Answers come in real time whatever the clock: the wait is bounded by the wall clock too.
+  const auto deadline = std::chrono::steady_clock::now() + DrainRealTime;
   int quietFrames = 0;
-  for (int frame = 0; frame < DrainFrames && quietFrames < QuietFrames; ++frame) {
-    KeepNetworkInStep();
+  for (int frame = 0; frame < DrainFrames && quietFrames < QuietFrames &&
+                      std::chrono::steady_clock::now() < deadline;
+       ++frame) {
+    pump.WaitForActivity(NetworkWaitMilliseconds);
     _engine->loop().Step();
     quietFrames = pump.inFlight() == 0 ? quietFrames + 1 : 0;
   }

@@ -102,6 +102,7 @@ class HeadlessRunner {
   static constexpr int NetworkWaitMilliseconds = 5;
   static constexpr int DrainFrames = 1200;  // 20 s of game time at most
   static constexpr int QuietFrames = 30;
+  static constexpr std::chrono::seconds DrainRealTime{2};
 
   RunOptions _options;
   std::ostream& _out;

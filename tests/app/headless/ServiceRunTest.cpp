@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/prefs/PlayerPrefs.h"
 #include "tests/app/headless/RunHarness.h"
 #include "tests/support/TempDir.h"
 #include "tools/gm-service/GmService.h"
@@ -116,6 +117,31 @@ TEST_F(ServiceRunTest, SecondRunAfterAServiceRestartIsTheSameInstallAndCountsNot
   for (const auto& row : state["progress"])
     gameStarts += row["stepName"] == "GameStart" ? row["stepCount"].get<int>() : 0;
   EXPECT_EQ(gameStarts, 1) << "the game start is tracked once per install";
+}
+
+TEST_F(ServiceRunTest, RealTimeExitWaitsForASlowServiceToTakeTheLastSession) {
+  auto service = StartService();
+  PointGameAt(dataDir(), service->BaseUrl());
+  tools::GmFault slow;
+  slow.mode = "delay";
+  slow.delayMs = 1200;  // longer than the exit's frames take, shorter than its real-time bound
+  slow.endpoints = {"/updateSessionData"};
+  service->SetFault(slow);
+  // An entry an earlier run left pending goes out as soon as the client is initialized, and
+  // the run ends before the slow answer comes.
+  ASSERT_TRUE(engine::PlayerPrefs::Open((dataDir() / "prefs.sqlite").string()));
+  engine::PlayerPrefs::SetString("gmSentImpressionData",
+                                 R"({"impressionDataList":[{"k":"1_5","d":42,"i":"{}"}]})");
+  engine::PlayerPrefs::Close();
+  RunOptions options = test::Options(dataDir(), 1);
+  options.realTime = true;
+  options.exitAtStart = true;
+
+  const test::RunResult result = test::RunGame(options);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const nlohmann::json state = service->State();
+  ASSERT_EQ(state["sessions"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["sessions"][0]["duration"], 42);
 }
 
 }  // namespace
