@@ -7,8 +7,17 @@ set(SC_WARNINGS -Wall -Wextra -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND SC_WARNINGS -Wno-restrict)
 endif()
-if(SC_SANITIZE)
+# A unity build includes the sources into one file, so g++ takes each source for a header and
+# warns about its own anonymous-namespace types inside coroutine frames.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SC_WARNINGS -Wno-subobject-linkage)
+endif()
+if(SC_SANITIZE OR SC_FUZZ)
   set(SC_SANITIZERS -fsanitize=address,undefined)
+  # Everything is instrumented for libFuzzer's coverage; only the fuzz targets link its main.
+  if(SC_FUZZ)
+    set(SC_SANITIZERS -fsanitize=fuzzer-no-link,address,undefined)
+  endif()
   # clang 14 places -fsanitize=function's signature data in front of the split functions of a
   # coroutine, which its assembler cannot resolve; the rest of UBSan stays on.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -68,5 +68,5 @@ class StateBehaviourRegistry {
 #define SC_REGISTER_STATE_BEHAVIOUR_JOIN(a, b) SC_REGISTER_STATE_BEHAVIOUR_JOIN2(a, b)
 #define SC_REGISTER_STATE_BEHAVIOUR(Type)                                                          \
   [[maybe_unused]] static const bool SC_REGISTER_STATE_BEHAVIOUR_JOIN(scStateBehaviourRegistered_, \
-                                                                      __LINE__) =                  \
+                                                                      __COUNTER__) =               \
       ::engine::StateBehaviourRegistry::Register<Type>(#Type)

@@ -47,6 +47,7 @@ class ComponentRegistry {
 
 #define SC_REGISTER_COMPONENT_JOIN2(a, b) a##b
 #define SC_REGISTER_COMPONENT_JOIN(a, b) SC_REGISTER_COMPONENT_JOIN2(a, b)
+// __COUNTER__, not __LINE__: a unity build puts several sources into one translation unit.
 #define SC_REGISTER_COMPONENT(Type)                              \
   [[maybe_unused]] static const bool SC_REGISTER_COMPONENT_JOIN( \
-      scComponentRegistered_, __LINE__) = ::engine::ComponentRegistry::Register<Type>(#Type)
+      scComponentRegistered_, __COUNTER__) = ::engine::ComponentRegistry::Register<Type>(#Type)

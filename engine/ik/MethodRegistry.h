@@ -54,6 +54,6 @@ class MethodRegistry {
 
 #define SC_REGISTER_METHOD_JOIN2(a, b) a##b
 #define SC_REGISTER_METHOD_JOIN(a, b) SC_REGISTER_METHOD_JOIN2(a, b)
-#define SC_REGISTER_METHOD(Type, Method)                                                      \
-  [[maybe_unused]] static const bool SC_REGISTER_METHOD_JOIN(scMethodRegistered_, __LINE__) = \
+#define SC_REGISTER_METHOD(Type, Method)                                                         \
+  [[maybe_unused]] static const bool SC_REGISTER_METHOD_JOIN(scMethodRegistered_, __COUNTER__) = \
       ::engine::MethodRegistry::Register<Type>(#Type, #Method, [](Type& self) { self.Method(); })

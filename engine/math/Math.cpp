@@ -14,6 +14,10 @@ int Mathf::Clamp(int value, int min, int max) {
 float Mathf::Clamp01(float value) {
   return Clamp(value, 0.0f, 1.0f);
 }
+
+int Mathf::RoundToInt(double value) {
+  return int(std::nearbyint(value));
+}
 float Mathf::Lerp(float a, float b, float t) {
   return a + (b - a) * Clamp01(t);
 }

@@ -31,6 +31,8 @@ struct Mathf {
   static float Clamp(float value, float min, float max);
   static int Clamp(int value, int min, int max);
   static float Clamp01(float value);
+  // Nearest int, halves to even (the default floating-point rounding mode), as Unity rounds.
+  static int RoundToInt(double value);
   static float Lerp(float a, float b, float t);
   static float LerpUnclamped(float a, float b, float t);
   // Where `value` lies between a and b, clamped to [0, 1]; 0 when a == b.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/math/Math.h"
 #include "engine/render/Screen.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
@@ -15,11 +16,6 @@ namespace {
 KesGmControllerBase::ResolutionSink& Sink() {
   static KesGmControllerBase::ResolutionSink sink;
   return sink;
-}
-
-// Nearest int, halves to even.
-int RoundToInt(double value) {
-  return int(std::nearbyint(value));
 }
 
 }  // namespace
@@ -37,8 +33,8 @@ void KesGmControllerBase::OnQualitySettingsApplied(int qualitySetting) {
   const KesGmLiveTune* liveTune = KesGm::LiveTune();
   if (!liveTune)
     return;
-  const int width = RoundToInt(multiplier * liveTune->InitialWidth());
-  const int height = RoundToInt(multiplier * liveTune->InitialHeight());
+  const int width = engine::Mathf::RoundToInt(multiplier * liveTune->InitialWidth());
+  const int height = engine::Mathf::RoundToInt(multiplier * liveTune->InitialHeight());
   engine::Screen::SetResolution(width, height, true);
   if (Sink())
     Sink()(width, height);

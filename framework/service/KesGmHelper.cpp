@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "framework/runtime/CoroutineWorker.h"
 
 namespace framework {
 
@@ -160,6 +163,10 @@ bool KesGmHelper::TryParseBool(std::string_view text, bool& value) {
     return true;
   }
   return false;
+}
+
+void KesGmHelper::StartUnkeyed(engine::Routine routine) {
+  (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
 }
 
 }  // namespace framework

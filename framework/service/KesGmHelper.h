@@ -11,6 +11,7 @@
 
 #include "engine/json/JsonUtility.h"
 #include "engine/net/WebRequest.h"
+#include "engine/routines/Routine.h"
 #include "framework/runtime/KesLog.h"
 
 namespace framework {
@@ -19,6 +20,9 @@ class KesGmHelper {
  public:
   KesGmHelper() = delete;
   static inline KesLog Log{"KesGmHelper", DebugLevels::Info};
+  static constexpr const char* NotInitialized = "Kestrel GM is NOT initialized yet!";
+  // Runs a request routine on the routine worker without a key: requests never collide.
+  static void StartUnkeyed(engine::Routine routine);
   // `result` is an object or null.
   static bool GetServerResult(const std::string& response, engine::Json& result);
   // The text form of a JSON value as the service's readers see it: a string's own text,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/math/Math.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
@@ -28,11 +29,6 @@ std::string Text(float value) {
 }
 std::string Text(int value) {
   return std::to_string(value);
-}
-
-// Nearest int, halves to even (the default floating-point rounding mode).
-int RoundToInt(double value) {
-  return int(std::nearbyint(value));
 }
 
 engine::Routine ReportRoutine(std::unique_ptr<engine::WebRequest> request, KesLog log) {
@@ -182,7 +178,7 @@ int KesGmLiveTune::CalculateQualitySetting(float averageFps, int targetFps) {
   const float value = averageFps * 9 / float(targetFps) + 1;
   const double clamped =
       std::clamp(double(value), double(MinQualitySetting), double(MaxQualitySetting));
-  return RoundToInt(clamped);
+  return engine::Mathf::RoundToInt(clamped);
 }
 
 void KesGmLiveTune::TakeSnapshot(int duration) {
@@ -248,7 +244,7 @@ void KesGmLiveTune::ApplyResult() {
 
 void KesGmLiveTune::Decide(float fpsToTarget, float increaseInLastTry) {
   const int current = _currentQualitySetting;
-  const int middle = RoundToInt(double(_previousQualitySetting + current) * 0.5);
+  const int middle = engine::Mathf::RoundToInt(double(_previousQualitySetting + current) * 0.5);
   const double ratio = fpsToTarget;
   const double increase = increaseInLastTry;
   if (fpsToTarget > 0.9f) {

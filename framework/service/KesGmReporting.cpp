@@ -15,12 +15,6 @@ namespace framework {
 
 namespace {
 
-constexpr const char* NotInitialized = "Kestrel GM is NOT initialized yet!";
-
-void StartUnkeyed(engine::Routine routine) {
-  (void)CoroutineWorker::Instance().StartCoroutine(std::move(routine));
-}
-
 // Status 200 and an accepted envelope; `result` holds the parsed answer (or null).
 bool Accepted(const engine::WebRequest& request, engine::Json& result) {
   result = nullptr;
@@ -97,7 +91,7 @@ void KesGmReporting::OnAuthorizationStatusChanged(IDFAAuthorizationStatus status
 }
 
 void KesGmReporting::ReportAdvertisingId(bool skipFlag) {
-  StartUnkeyed(ReportAdvertisingIdCoroutine(skipFlag));
+  KesGmHelper::StartUnkeyed(ReportAdvertisingIdCoroutine(skipFlag));
 }
 
 engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
@@ -107,7 +101,7 @@ engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
   if (advertisingId.empty() || advertisingId == ZeroAdvertisingId)
     co_return;
   if (!KesGm::IsInitialized()) {
-    Log.Error(NotInitialized, "ReportAdvertisingIdCoroutine");
+    Log.Error(KesGmHelper::NotInitialized, "ReportAdvertisingIdCoroutine");
     KesGm::DoAfterInitialized(WhileAlive([this, skipFlag] { ReportAdvertisingId(skipFlag); }));
     co_return;
   }
@@ -158,7 +152,7 @@ void KesGmReporting::Payment(bool isSubscription, std::string receipt, bool user
           form.AddField("currency", *currency);
         form.AddField("userInitiated", userInitiated ? "1" : "0");
         _paymentRoutine = std::make_shared<bool>(true);
-        StartUnkeyed(PaymentRoutine(std::move(form), callback, _paymentRoutine));
+        KesGmHelper::StartUnkeyed(PaymentRoutine(std::move(form), callback, _paymentRoutine));
       }));
 }
 
@@ -170,7 +164,7 @@ engine::Routine KesGmReporting::PaymentRoutine(engine::WWWForm form, PaymentCall
     ~Finish() { *running = false; }
   } finish{std::move(running)};
   if (!KesGm::IsInitialized()) {
-    Log.Error(NotInitialized, "PaymentRoutine");
+    Log.Error(KesGmHelper::NotInitialized, "PaymentRoutine");
     co_return;
   }
   std::string values;
@@ -204,14 +198,14 @@ engine::Routine KesGmReporting::PaymentRoutine(engine::WWWForm form, PaymentCall
 // ---- Attribution ----
 
 void KesGmReporting::UpdatePlayerAttribution() {
-  StartUnkeyed(UpdatePlayerAttributionRoutine());
+  KesGmHelper::StartUnkeyed(UpdatePlayerAttributionRoutine());
 }
 
 engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
   constexpr const char* context = "UpdatePlayerAdjustAttributionRoutine";
   const std::shared_ptr<bool> alive = _alive;
   if (!KesGm::IsInitialized()) {
-    Log.Error(NotInitialized, context);
+    Log.Error(KesGmHelper::NotInitialized, context);
     co_return;
   }
   KesGmConfig* config = KesGm::Config();
@@ -263,7 +257,7 @@ void KesGmReporting::UpdatePushToken(std::string pushToken, std::string oneSigna
   Log.Debug("UpdatePushToken is called. PushToken: " + pushToken, "UpdatePushToken");
   KesGm::DoAfterInitialized(
       WhileAlive([this, pushToken = std::move(pushToken), oneSignalId = std::move(oneSignalId)] {
-        StartUnkeyed(UpdatePushTokenRoutine(pushToken, oneSignalId));
+        KesGmHelper::StartUnkeyed(UpdatePushTokenRoutine(pushToken, oneSignalId));
       }));
 }
 
@@ -281,7 +275,7 @@ engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,
     co_return;
   }
   if (!KesGm::IsInitialized() || !config) {
-    Log.Error(NotInitialized, context);
+    Log.Error(KesGmHelper::NotInitialized, context);
     co_return;
   }
   engine::WWWForm form = KesGm::CreatePlayerRequest();
@@ -306,7 +300,8 @@ engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,
 
 void KesGmReporting::UpdateAbTestAttributes(int32_t abTestId, int32_t abTestGroup,
                                             AbTestCallback callback) {
-  StartUnkeyed(UpdateAbTestAttributesCoroutine(abTestId, abTestGroup, std::move(callback)));
+  KesGmHelper::StartUnkeyed(
+      UpdateAbTestAttributesCoroutine(abTestId, abTestGroup, std::move(callback)));
 }
 
 engine::Routine KesGmReporting::UpdateAbTestAttributesCoroutine(int32_t abTestId,
@@ -315,7 +310,7 @@ engine::Routine KesGmReporting::UpdateAbTestAttributesCoroutine(int32_t abTestId
   constexpr const char* context = "UpdateAbTestAttributesCoroutine";
   const std::shared_ptr<bool> alive = _alive;
   if (!KesGm::IsInitialized()) {
-    Log.Error(NotInitialized, context);
+    Log.Error(KesGmHelper::NotInitialized, context);
     co_return;
   }
   engine::WWWForm form = KesGm::CreatePlayerRequest();

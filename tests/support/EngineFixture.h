@@ -8,6 +8,8 @@
 
 namespace sc::test {
 
+inline constexpr double FrameSeconds = 1.0 / 60.0;
+
 class EngineTest : public ::testing::Test {
  protected:
   engine::Engine& engine() { return *_engine; }
@@ -18,7 +20,7 @@ class EngineTest : public ::testing::Test {
  private:
   engine::ManualClock* _clock = nullptr;
   std::unique_ptr<engine::Engine> _engine = [this] {
-    auto clock = std::make_unique<engine::ManualClock>(1.0 / 60.0);
+    auto clock = std::make_unique<engine::ManualClock>(FrameSeconds);
     _clock = clock.get();
     return std::make_unique<engine::Engine>(std::move(clock));
   }();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tools/gm-service/GmEndpoints.h"
+#include "tools/gm-service/GmJson.h"
 #include "tools/gm-service/GmService.h"
 
 namespace tools {
@@ -11,10 +12,6 @@ constexpr const char* Modes[] = {"none",    "refuse",  "delay", "error500",
 constexpr const char* Fields[] = {"mode",      "share", "delayMs", "serverReturnCode",
                                   "endpoints", "seed"};
 constexpr int MaxDelayMs = 10 * 60 * 1000;
-
-bool IsInteger(const nlohmann::json& value) {
-  return value.is_number_integer() || value.is_number_unsigned();
-}
 
 template <typename List>
 bool Contains(const List& list, const std::string& value) {

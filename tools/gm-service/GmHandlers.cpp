@@ -104,7 +104,7 @@ std::optional<nlohmann::json> JsonField(const GmForm& form, const char* key) {
   return json;
 }
 
-bool IsInteger(const nlohmann::json& json, const char* key) {
+bool HasInteger(const nlohmann::json& json, const char* key) {
   return json.contains(key) && json[key].is_number_integer();
 }
 
@@ -268,8 +268,8 @@ GmAnswer GmHandlers::UpdatePlayerProgress(const Request& request) {
     return Malformed();
   std::vector<GmProgressStep> steps;
   for (const nlohmann::json& step : *progress) {
-    if (!step.is_object() || !IsText(step, "stepName", false) || !IsInteger(step, "stepCount") ||
-        !IsInteger(step, "stepDuration") || !IsInteger(step, "status"))
+    if (!step.is_object() || !IsText(step, "stepName", false) || !HasInteger(step, "stepCount") ||
+        !HasInteger(step, "stepDuration") || !HasInteger(step, "status"))
       return Malformed();
     steps.push_back({step["stepName"].get<std::string>(), step["stepCount"].get<int64_t>(),
                      step["stepDuration"].get<int64_t>(), step["status"].get<int64_t>()});
@@ -319,7 +319,7 @@ GmAnswer GmHandlers::UpdateSessionData(const Request& request) {
   std::vector<GmSessionEntry> entries;
   nlohmann::json keys = nlohmann::json::array();
   for (const nlohmann::json& entry : list) {
-    if (!entry.is_object() || !IsText(entry, "k", false) || !IsInteger(entry, "d") ||
+    if (!entry.is_object() || !IsText(entry, "k", false) || !HasInteger(entry, "d") ||
         !IsText(entry, "i", true))
       return Malformed();
     const std::string id = ids.empty() ? std::string() : ids[entries.size()];

@@ -2,14 +2,11 @@
 #include <set>
 #include <sstream>
 
+#include "tools/gm-service/GmJson.h"
 #include "tools/gm-service/GmService.h"
 
 namespace tools {
 namespace {
-
-bool IsInteger(const nlohmann::json& value) {
-  return value.is_number_integer() || value.is_number_unsigned();
-}
 
 // The first problem of one game entry, or the empty string.
 std::string GameProblem(const nlohmann::json& game) {

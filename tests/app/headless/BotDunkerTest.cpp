@@ -6,11 +6,11 @@
 #include "app/headless/BotGesture.h"
 #include "app/headless/BotPlanner.h"
 #include "app/headless/BotRandom.h"
+#include "tests/support/EngineFixture.h"
 
 namespace app {
 namespace {
 
-constexpr double Frame = 1.0 / 60.0;
 constexpr float PinSpeed = 12.0f / 5.0f;  // the pin's sweep: 0 to 12 in 5 s
 
 struct Sweep {
@@ -34,12 +34,12 @@ struct Dunker {
 // at the value the bot saw in that frame.
 Sweep RunSweep(BotDunker& dunker, float zoneMin, float zoneMax, double& now) {
   Sweep sweep;
-  for (float pin = 0; pin <= 12.0f; pin += PinSpeed * float(Frame)) {
+  for (float pin = 0; pin <= 12.0f; pin += PinSpeed * float(sc::test::FrameSeconds)) {
     if (dunker.Act(TimingView{pin, zoneMin, zoneMax, true}, now)) {
       ++sweep.taps;
       sweep.tappedAt = sweep.tappedAt.value_or(pin);
     }
-    now += Frame;
+    now += sc::test::FrameSeconds;
   }
   dunker.Act(TimingView{12, zoneMin, zoneMax, false}, now);
   return sweep;
@@ -91,10 +91,10 @@ TEST(BotDunkerTest, WithoutPopupItTapsOnceTheRunIsOver) {
       ++taps;
       tappedAfter = now - 3;
     }
-    now += Frame;
+    now += sc::test::FrameSeconds;
   }
   EXPECT_EQ(taps, 1);
-  EXPECT_NEAR(tappedAfter, BotDunker::TapWithoutPopupAfter, 2 * Frame);
+  EXPECT_NEAR(tappedAfter, BotDunker::TapWithoutPopupAfter, 2 * sc::test::FrameSeconds);
 }
 
 TEST(BotDunkerTest, APinThatStoppedIsNotTappedNorIsAClosedPopup) {
@@ -102,11 +102,11 @@ TEST(BotDunkerTest, APinThatStoppedIsNotTappedNorIsAClosedPopup) {
   Dunker rig(1, 1, now);
   BotDunker& dunker = rig.dunker;
   // The pin runs a little, then stops short of the zone (as at the end of its sweep).
-  for (float pin = 0; pin < 3; pin += 0.04f, now += Frame)
+  for (float pin = 0; pin < 3; pin += 0.04f, now += sc::test::FrameSeconds)
     ASSERT_FALSE(dunker.Act(TimingView{pin, 6.75f, 7.45f, true}, now));
   EXPECT_FALSE(dunker.Act(TimingView{3, 6.75f, 7.45f, false}, now));
   EXPECT_FALSE(dunker.active());
-  for (int frame = 0; frame < 60 * 10; ++frame, now += Frame)
+  for (int frame = 0; frame < 60 * 10; ++frame, now += sc::test::FrameSeconds)
     ASSERT_FALSE(dunker.Act(std::nullopt, now));
   EXPECT_TRUE(rig.gesture.empty());
 }

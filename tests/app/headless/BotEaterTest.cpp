@@ -12,8 +12,6 @@
 namespace app {
 namespace {
 
-constexpr double Frame = 1.0 / 60.0;
-
 // The eater's play against a scripted stomach bar; the finger is the engine's own pointer.
 class BotEaterTest : public sc::test::EngineTest {
  protected:
@@ -29,7 +27,7 @@ class BotEaterTest : public sc::test::EngineTest {
     while (now - start < seconds) {
       eater.Act(view, now);
       Frames(1);
-      now += Frame;
+      now += sc::test::FrameSeconds;
       if (finger.isDown() == down)
         return now - start;
     }

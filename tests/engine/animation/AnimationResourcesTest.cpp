@@ -14,7 +14,7 @@ using engine::AnimationResources;
 using engine::Animator;
 
 const char* kClip = R"({"name": "Idle", "length": 1.5, "loop": true, "curves": []})";
-const char* kController = R"({"name": "Lifter",
+const char* kLifterController = R"({"name": "Lifter",
   "parameters": [{"name": "Crouch", "type": "Trigger"}],
   "layers": [{"name": "Base Layer", "defaultState": "Idle",
     "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Crouch", "length": 1, "speed": 2}],
@@ -25,7 +25,7 @@ class AnimationResourcesTest : public AnimationTest {
  protected:
   AnimationResourcesTest() {
     WriteFile("Animation/Clips/Idle.json", kClip);
-    WriteFile("Animation/Lifter.json", kController);
+    WriteFile("Animation/Lifter.json", kLifterController);
   }
   // Loads `json` as Animation/Bad.json and returns the logged error.
   std::string Refusal(const std::string& json) {
@@ -164,7 +164,7 @@ TEST_F(AnimationResourcesTest, NamesThatLeaveTheFolderAreRefused) {
 
 TEST_F(AnimationResourcesTest, ControllerRecordsRoundTripThroughJsonUtility) {
   engine::AnimatorControllerData data;
-  ASSERT_TRUE(engine::JsonUtility::FromJsonOverwrite(kController, data));
+  ASSERT_TRUE(engine::JsonUtility::FromJsonOverwrite(kLifterController, data));
   EXPECT_EQ(data.layers[0].states[1].speed, 2);
   EXPECT_FALSE(data.layers[0].states[0].length.has_value());
   engine::AnimatorControllerData again;
@@ -175,7 +175,7 @@ TEST_F(AnimationResourcesTest, ControllerRecordsRoundTripThroughJsonUtility) {
 
 TEST_F(AnimationResourcesTest, SymlinksOutOfTheFolderAreRefused) {
   TempDir outside;
-  std::ofstream(outside.file("Secret.json")) << kController;
+  std::ofstream(outside.file("Secret.json")) << kLifterController;
   std::filesystem::create_symlink(outside.path() / "Secret.json",
                                   _resources.path() / "Animation" / "Linked.json");
   engine::LogCapture capture;

@@ -22,7 +22,7 @@ const char* kWave = R"({"name": "Wave", "length": 1, "loop": true, "curves": [
 const char* kWalk = R"({"name": "Walk", "length": 1, "curves": [
   {"bone": "Hips", "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, -0.3, 2]}]}]})";
 
-const char* kController = R"({"layers": [{"states": [{"name": "Wave", "clip": "Wave"},
+const char* kWaveController = R"({"layers": [{"states": [{"name": "Wave", "clip": "Wave"},
                                                       {"name": "Walk", "clip": "Walk"}]}]})";
 
 bool SameRotation(const Quaternion& a, const Quaternion& b) {
@@ -37,7 +37,7 @@ class AvatarTest : public AnimationTest {
   }
   Animator& Rig(Skeleton& skeleton) {
     auto& animator = skeleton.root->AddComponent<Animator>();
-    animator.SetRuntimeAnimatorController(Controller(kController));
+    animator.SetRuntimeAnimatorController(Controller(kWaveController));
     animator.SetAvatar(AvatarBuilder::BuildHumanAvatar(*skeleton.root, skeleton.description));
     return animator;
   }

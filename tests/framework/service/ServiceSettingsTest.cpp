@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kVariables[] = {"SHAPECLASH_GM_SETTINGS", "SHAPECLASH_GM_URL",
                                       "SHAPECLASH_GM_GAME_ID", "SHAPECLASH_GM_SECRET_KEY"};
-constexpr const char* kSecret = "TOP-SECRET-123";
+constexpr const char* kSettingsSecret = "TOP-SECRET-123";
 
 class ServiceSettingsTest : public ::testing::Test {
  protected:
@@ -150,16 +150,16 @@ TEST_F(ServiceSettingsTest, AMalformedFileIsIgnoredWithoutShowingTheSecret) {
     std::string text;
     const char* problem;
   };
-  const std::string secret = std::string("\"secretKey\": \"") + kSecret + "\"";
+  const std::string secret = std::string("\"secretKey\": \"") + kSettingsSecret + "\"";
   const std::vector<Case> cases = {
       {"{" + secret + ",", "not a JSON object"},
       {"[" + secret + "]", "not a JSON object"},
-      {"\"" + std::string(kSecret) + "\"", "not a JSON object"},
+      {"\"" + std::string(kSettingsSecret) + "\"", "not a JSON object"},
       {"{" + secret + R"(, "gameId": "12"})", "\"gameId\" must be a 32-bit integer"},
       {"{" + secret + R"(, "gameId": 1.5})", "\"gameId\" must be a 32-bit integer"},
       {"{" + secret + R"(, "gameId": 99999999999})", "\"gameId\" must be a 32-bit integer"},
       {"{" + secret + R"(, "url": 5})", "\"url\" must be a string"},
-      {R"({"url": "http://u", "secretKey": [")" + std::string(kSecret) + R"("]})",
+      {R"({"url": "http://u", "secretKey": [")" + std::string(kSettingsSecret) + R"("]})",
        "\"secretKey\" must be a string"},
   };
   for (const Case& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(ServiceSettingsTest, AMalformedFileIsIgnoredWithoutShowingTheSecret) {
     EXPECT_EQ(capture.Texts(engine::LogType::Error),
               std::vector<std::string>{"[ServiceSettings] [Load]: Service settings in " + path +
                                        " are ignored: " + c.problem});
-    EXPECT_FALSE(capture.Contains(kSecret));
+    EXPECT_FALSE(capture.Contains(kSettingsSecret));
   }
 }
 

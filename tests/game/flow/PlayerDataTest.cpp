@@ -11,11 +11,12 @@
 #include "game/flow/PlayerData.h"
 #include "game/flow/StatKeys.h"
 #include "game/flow/ZinStatKeys.h"
+#include "tests/game/flow/StatTestSupport.h"
 
 namespace game {
 namespace {
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
+using game::test::IntMax;
 
 TEST(PlayerDataTest, StatsTableInOrderWithRangesAndDefaults) {
   struct Row {

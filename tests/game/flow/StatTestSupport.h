@@ -1,12 +1,16 @@
 #pragma once
 // Helpers shared by the stat store tests.
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/Event.h"
 #include "game/flow/BaseStat.h"
 
 namespace game::test {
+
+inline constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
 
 // Counts Changed raises for the life of the probe.
 struct ChangeProbe {

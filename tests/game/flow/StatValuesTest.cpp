@@ -50,7 +50,7 @@ TEST_P(IntStatClampTest, SetClampsAndReportsChange) {
   EXPECT_EQ(probe.count, c.changed ? 1 : 0);
 }
 
-constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
+using game::test::IntMax;
 constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
