@@ -13,6 +13,8 @@ case "$kind" in
   bench) flags=(-DCMAKE_BUILD_TYPE=Release -DSC_BENCH=ON) ;;
   *) echo "build.sh: unknown configuration '$kind' (release, asan or bench)" >&2; exit 2 ;;
 esac
+# Unity batches: each batch parses the heavy headers (gtest, json, fmt) once instead of per source.
+flags+=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 dir="build/$kind"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -- "$@"
