@@ -40,6 +40,12 @@ class JsonUtility {
   template <class T>
   static T FromJson(std::string_view text);  // a default record when the text is refused
 
+  // Text from outside nests arrays and objects at most this deep: reading, copying or writing a
+  // deeper value recurses as deep, so it is refused as unreadable.
+  static constexpr int MaxDepth = 256;
+  // `text` parsed; a discarded value when it is not JSON or nests deeper than MaxDepth.
+  static Json ParseOrDiscard(std::string_view text);
+
   template <class T>
   static Json ToJsonValue(const T& record);
   template <class T>

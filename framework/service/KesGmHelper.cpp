@@ -56,7 +56,7 @@ std::string Shortest(T value) {
 }  // namespace
 
 bool KesGmHelper::GetServerResult(const std::string& response, engine::Json& result) {
-  engine::Json parsed = engine::Json::parse(response, nullptr, false);
+  engine::Json parsed = engine::JsonUtility::ParseOrDiscard(response);
   if (parsed.is_discarded()) {
     Log.Error("Response CAN NOT be parsed: " + response);
     result = nullptr;

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* NotReceived = "ZinRemoteSettings did NOT received!";
 
 engine::Json ParseObject(const std::string& text) {
-  engine::Json parsed = engine::Json::parse(text, nullptr, false);
+  engine::Json parsed = engine::JsonUtility::ParseOrDiscard(text);
   return parsed.is_object() ? parsed : engine::Json::object();
 }
 
@@ -66,7 +66,7 @@ void KesGmRemoteSettings::ZinGmOnInitialized(const engine::Json& parameters,
     return;
   }
   const std::string text = KesGmHelper::ValueText(parameters[_remoteSettingsKey]);
-  engine::Json parsed = engine::Json::parse(text, nullptr, false);
+  engine::Json parsed = engine::JsonUtility::ParseOrDiscard(text);
   if (parsed.is_object()) {
     _settings = std::move(parsed);
     engine::PlayerPrefs::SetString(_remoteSettingsKey, text);

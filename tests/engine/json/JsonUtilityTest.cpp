@@ -222,6 +222,41 @@ TEST(JsonUtilityTest, WrongTextOrTypeIsRefusedAndLeavesTheRecordUnchanged) {
   }
 }
 
+// A record whose "extra" value is `arrays` arrays inside one another; the record counts as 1 deep.
+std::string NestedExtra(int arrays) {
+  return R"({"extra": )" + std::string(size_t(arrays), '[') + std::string(size_t(arrays), ']') +
+         "}";
+}
+
+TEST(JsonUtilityTest, TextNestedDeeperThanTheLimitIsRefused) {
+  struct DepthCase {
+    std::string text;
+    bool read;
+  };
+  const DepthCase cases[] = {
+      {NestedExtra(255), true},  // 256 deep
+      {NestedExtra(256), false},
+      {NestedExtra(20000), false},
+      {R"({"text": ")" + std::string(300, '[') + R"(\"{"})", true},  // brackets in a string
+  };
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    Everything e = Sample();
+    LogCapture log;
+    EXPECT_EQ(JsonUtility::FromJsonOverwrite(c.text, e), c.read);
+    if (c.read) {
+      EXPECT_TRUE(log.lines().empty());
+      continue;
+    }
+    EXPECT_EQ(e, Sample());
+    EXPECT_EQ(
+        log.Texts(LogType::Error),
+        std::vector<std::string>{"JsonUtility: cannot parse JSON: nested more than 256 deep"});
+  }
+  EXPECT_TRUE(JsonUtility::ParseOrDiscard(NestedExtra(256)).is_discarded());
+  EXPECT_EQ(JsonUtility::ParseOrDiscard(NestedExtra(1)), Json::parse(R"({"extra": []})"));
+}
+
 TEST(JsonUtilityTest, FromJsonGivesADefaultRecordForRefusedText) {
   LogCapture log;
   EXPECT_EQ(JsonUtility::FromJson<Step>(R"({"name": "x", "level": "high"})"), Step{});

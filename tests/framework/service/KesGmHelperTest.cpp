@@ -64,6 +64,26 @@ TEST_F(KesGmHelperTest, EnvelopeVerdictsAndMessages) {
   }
 }
 
+TEST_F(KesGmHelperTest, AnswersNestedTooDeepAreNotParsed) {
+  // The envelope is 1 deep, so 255 arrays inside it are the most an answer may hold.
+  for (const int arrays : {255, 256, 20000}) {
+    SCOPED_TRACE(arrays);
+    const std::string body = R"({"ServerReturnCode":0,"deep":)" + std::string(size_t(arrays), '[') +
+                             std::string(size_t(arrays), ']') + "}";
+    engine::LogCapture capture;
+    engine::Json result;
+    const bool within = arrays < 256;
+    EXPECT_EQ(KesGmHelper::GetServerResult(body, result), within);
+    EXPECT_EQ(result.is_object(), within);
+    const auto errors = capture.Texts(engine::LogType::Error);
+    if (within)
+      EXPECT_TRUE(errors.empty());
+    else
+      EXPECT_EQ(errors,
+                std::vector<std::string>{"[KesGmHelper] : Response CAN NOT be parsed: " + body});
+  }
+}
+
 TEST_F(KesGmHelperTest, FailedEnvelopeKeepsTheParsedObject) {
   engine::LogCapture capture;
   engine::Json result;
