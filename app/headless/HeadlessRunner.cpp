@@ -1,13 +1,15 @@
 #include "app/headless/HeadlessRunner.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <system_error>
 #include <thread>
 
 #include "app/headless/AutoplayBot.h"
 #include "app/headless/LevelRecorder.h"
+#include "app/headless/QuitSignals.h"
 #include "app/headless/ScreenTracer.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Application.h"
@@ -15,7 +17,9 @@
 #include "engine/log/LogCapture.h"
 #include "engine/math/Random.h"
 #include "engine/net/WebRequestPump.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsFiles.h"
 #include "engine/render/Screen.h"
 #include "engine/resources/ResourcePath.h"
 #include "engine/resources/Resources.h"
@@ -37,23 +41,32 @@ namespace {
 
 constexpr const char* MainScene = "Scenes/Main";
 
-// A folder we make for the player's data is private to the user (0700).
+// The folders we make for the player's data, the data folder and those above it, are private to
+// the user (0700).
 bool PrepareDataDir(const std::string& dir, std::string& problem) {
-  std::error_code error;
-  if (std::filesystem::create_directories(dir, error))
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
-  if (error) {
-    problem = fmt::format("cannot create data directory {}: {}", dir, error.message());
-    return false;
-  }
-  return true;
+  const auto failed = engine::PrefsFiles::EnsureFolder(dir);
+  if (!failed)
+    return true;
+  problem =
+      fmt::format("cannot create data directory {}: {}", dir,
+                  failed->folder == dir ? failed->reason : failed->folder + ": " + failed->reason);
+  return false;
 }
 
-std::unique_ptr<engine::Clock> MakeClock(bool realTime) {
-  if (realTime)
+bool IsReadOnly(const std::string& dir) {
+  return ::access(dir.c_str(), W_OK) != 0 && errno == EROFS;
+}
+
+// The manual clock's wall clock starts now, so first launches and the dates a run records are
+// real, unless a replay fixes it.
+std::unique_ptr<engine::Clock> MakeClock(const RunOptions& options) {
+  if (options.realTime)
     return std::make_unique<engine::RealClock>();
-  return std::make_unique<engine::ManualClock>(HeadlessRunner::FrameSeconds);
+  const int64_t utcStart =
+      options.utcStartMilliseconds.value_or(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+  return std::make_unique<engine::ManualClock>(HeadlessRunner::FrameSeconds, utcStart);
 }
 
 }  // namespace
@@ -92,7 +105,7 @@ bool HeadlessRunner::Start() {
   // A fresh process on a phone: stats not in the store start at their defaults, not at what an
   // earlier run in this process left in memory.
   game::PlayerData::Stats() = game::PlayerData::CreateStats();
-  _engine = std::make_unique<engine::Engine>(MakeClock(_options.realTime));
+  _engine = std::make_unique<engine::Engine>(MakeClock(_options));
   engine::Random::InitState(_options.seed);
   _loadFailed = game::InGameController::LoadFailed.Add([this](const std::string& error) {
     if (_loadError.empty())
@@ -111,19 +124,36 @@ bool HeadlessRunner::Start() {
 }
 
 bool HeadlessRunner::OpenStorage() {
-  std::string dir =
-      _options.dataDir.empty() ? engine::Application::persistentDataPath() : _options.dataDir;
+  if (_options.dataDir && _options.dataDir->empty()) {
+    Fail(ExitBadInput, "--data-dir '' names no folder: give one, or leave the option out to use " +
+                           engine::Application::persistentDataPath());
+    return false;
+  }
+  const std::string dir = _options.dataDir.value_or(engine::Application::persistentDataPath());
   std::string problem;
   if (!PrepareDataDir(dir, problem)) {
     Fail(ExitEnvironment, problem);
     return false;
   }
+  // Two games on one folder would each overwrite what the other saved.
+  engine::DataFolderLock::Attempt lock = engine::DataFolderLock::Acquire(dir);
+  if (lock.inUse) {
+    Fail(ExitBadInput, lock.holder > 0
+                           ? fmt::format("data folder {} is in use by process {}", dir, lock.holder)
+                           : fmt::format("data folder {} is in use by another game", dir));
+    return false;
+  }
+  _lock = std::move(lock.lock);
   engine::Application::SetPersistentDataPath(dir);
   const std::filesystem::path folder(dir);
-  if (!engine::Debug::OpenLogFile((folder / "shapeclash.log").string())) {
+  // On a read-only disk the game plays on without its log (errors still reach the error
+  // stream) and its store says once that progress cannot be saved.
+  if (!engine::Debug::OpenLogFile((folder / "shapeclash.log").string()) && !IsReadOnly(dir)) {
     Fail(ExitEnvironment, "cannot open the log file in " + dir);
     return false;
   }
+  if (!lock.unlocked.empty())
+    engine::Debug::LogWarning("shapeclash: the data folder is not locked (" + lock.unlocked + ")");
   // A store that cannot be opened has been reported; the game still starts, with defaults.
   (void)engine::PlayerPrefs::Open((folder / "prefs.sqlite").string());
   _storageOpen = true;
@@ -159,10 +189,15 @@ bool HeadlessRunner::LoadScene() {
 bool HeadlessRunner::StepFrame() {
   if (!_started || _finished)
     return false;
+  if (const int signal = QuitSignals::Received()) {
+    QuitOnSignal(signal);
+    return false;
+  }
   _bot->Act();
   KeepNetworkInStep();
   _engine->loop().Step();
   ++_frames;
+  PrintReports();
   if (_tracer)
     _tracer->Poll();
   if (!_loadError.empty())
@@ -234,8 +269,24 @@ void HeadlessRunner::OnReport(const LevelReport& report) {
   if (int(_reports.size()) >= _options.levels)
     return;
   _reports.push_back(report);
-  _out << report.ToLine() << '\n';
+}
+
+// Called after a frame: a level's GameEnded stores its end later in the same dispatch, so a line
+// printed here names a level that is in the store.
+void HeadlessRunner::PrintReports() {
+  if (_printedReports == _reports.size())
+    return;
+  for (; _printedReports < _reports.size(); ++_printedReports)
+    _out << _reports[_printedReports].ToLine() << '\n';
   _out.flush();
+}
+
+// SIGINT or SIGTERM: the player quits. Finish does what a quit does and prints the summary.
+void HeadlessRunner::QuitOnSignal(int signal) {
+  _quitSignal = signal;
+  if (_exitCode == ExitOk)
+    _exitCode = ExitSignalBase + signal;
+  _finished = true;
 }
 
 void HeadlessRunner::Fail(int exitCode, const std::string& message) {
@@ -294,8 +345,9 @@ void HeadlessRunner::Finish() {
     const RunSummary summary = Summary();
     _finalLevel = summary.finalLevel;
     _gameSeconds = summary.gameSeconds;
+    PrintReports();
     LeaveToBackground();
-    if (_exitCode == ExitOk) {
+    if (_exitCode == ExitOk || (_quitSignal != 0 && _exitCode == ExitSignalBase + _quitSignal)) {
       _out << summary.ToLine() << '\n';
       PrintServiceLine();
       _out.flush();
@@ -320,6 +372,7 @@ void HeadlessRunner::Finish() {
     engine::Debug::CloseLogFile();
     _storageOpen = false;
   }
+  _lock.reset();
 }
 
 }  // namespace app

@@ -13,19 +13,24 @@
 //   return runner.exitCode();
 //
 // Rules:
-// - Start opens everything and loads Scenes/Main; false when the run cannot begin (exitCode
-//   says why). The engine's Random is seeded with options.seed before the scene loads; the bot
+// - Start locks the data folder (one game per folder), opens everything and loads Scenes/Main;
+//   false when the run cannot begin (exitCode says why). Folders it makes are 0700 whatever the
+//   umask. The engine's Random is seeded with options.seed before the scene loads; the bot
 //   has its own source from the same seed.
 // - StepFrame lets the bot act, then steps one frame; false once the run is over: the wanted
-//   levels have ended (GameEnded), a level failed to load, or a level went on longer than
-//   options.maxSeconds of game time.
-// - Each ended level prints its LevelReport line at once; Finish prints the summary line after
-//   a successful run. Errors go to the error stream as "shapeclash: ...".
+//   levels have ended (GameEnded), a level failed to load, a level went on longer than
+//   options.maxSeconds of game time, or SIGINT/SIGTERM came (QuitSignals): an application quit.
+// - Each ended level prints its LevelReport line at the end of its frame, after the level's end
+//   is stored; Finish prints the summary line after a successful run or a signal's quit. Errors
+//   go to the error stream as "shapeclash: ...".
+// - The manual clock's UTC wall clock starts at the real time, or at options.utcStartMilliseconds
+//   (a replay); what a level does never depends on it.
 // - Engine log lines go to the log file; errors and exceptions are copied to the error stream,
 //   every line with options.verbose.
 // - Exit codes: 0 done, 1 the data folder, log or resources folder is unusable, 2 bad input (a
-//   scene or level that does not load, an empty level list, a scene without the game), 3 the
-//   time limit.
+//   scene or level that does not load, an empty level list, a scene without the game, an empty
+//   --data-dir, a data folder in use: "data folder <path> is in use by process <pid>"), 3 the
+//   time limit, 130 and 143 quit by SIGINT and SIGTERM.
 // - The backend client runs as in the game: the scene's service host talks to the service the
 //   settings name (none: offline). On the manual clock each frame waits up to 5 ms for network
 //   activity while requests are in flight; Finish sends the game to the background first and
@@ -45,6 +50,7 @@
 #include "engine/core/Event.h"
 
 namespace engine {
+class DataFolderLock;
 class Engine;
 class LogCapture;
 }  // namespace engine
@@ -61,6 +67,7 @@ class HeadlessRunner {
   static constexpr int ExitEnvironment = 1;
   static constexpr int ExitBadInput = 2;
   static constexpr int ExitTimeLimit = 3;
+  static constexpr int ExitSignalBase = 128;  // + the signal: 130 SIGINT, 143 SIGTERM
   static constexpr double FrameSeconds = 1.0 / 60.0;
 
   HeadlessRunner(RunOptions options, std::ostream& out, std::ostream& err);
@@ -91,6 +98,8 @@ class HeadlessRunner {
   bool OpenStorage();
   bool LoadScene();
   void OnReport(const LevelReport& report);
+  void PrintReports();
+  void QuitOnSignal(int signal);
   void Fail(int exitCode, const std::string& message);
   void CheckTimeLimit();
   void ForwardLog();
@@ -107,6 +116,7 @@ class HeadlessRunner {
   RunOptions _options;
   std::ostream& _out;
   std::ostream& _err;
+  std::unique_ptr<engine::DataFolderLock> _lock;
   std::unique_ptr<engine::LogCapture> _log;
   std::unique_ptr<engine::Engine> _engine;
   std::unique_ptr<LevelRecorder> _recorder;
@@ -114,6 +124,8 @@ class HeadlessRunner {
   std::unique_ptr<ScreenTracer> _tracer;
   engine::Subscription _loadFailed;
   std::vector<LevelReport> _reports;
+  size_t _printedReports = 0;
+  int _quitSignal = 0;
   std::string _loadError;
   std::string _failure;  // the message the run failed with (not repeated from the log)
   bool _started = false;

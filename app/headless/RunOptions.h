@@ -6,9 +6,14 @@
 // - AddTo registers the options on a CLI11 app; the defaults are the member initialisers.
 // - --skill is 0..1 and --levels, --max-seconds are positive: values outside are refused by the
 //   parser with CLI11's message and a non-zero exit code (CLI11_PARSE).
-// - An empty dataDir means the user's data folder (engine::Application::persistentDataPath);
-//   an empty resourceRoot means the engine's default resources folder.
+// - No dataDir means the user's data folder (engine::Application::persistentDataPath); one given
+//   empty (`--data-dir ''`) is refused by the runner. An empty resourceRoot means the engine's
+//   default resources folder.
+// - --utc-start fixes the manual clock's UTC wall clock at frame 0 (a replay), as ISO 8601 UTC
+//   "YYYY-MM-DDTHH:MM:SSZ" from 1970 on; without it the manual clock starts at the real time. It
+//   needs the manual clock: with --real-time it is refused.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -21,16 +26,21 @@ struct RunOptions {
   int levels = 6;
   uint32_t seed = 1;
   float skill = 0.8f;
-  std::string dataDir;
+  std::optional<std::string> dataDir;
   std::string resourceRoot;
   bool realTime = false;
   bool trace = false;
   bool verbose = false;
   double maxSeconds = 300;
   bool headless = false;
-  bool exitAtStart = false;  // stop at the first GameStarted (start-up timing)
+  bool exitAtStart = false;                     // stop at the first GameStarted (start-up timing)
+  std::optional<int64_t> utcStartMilliseconds;  // since 1970-01-01 UTC
 
   void AddTo(CLI::App& app);
 };
+
+// "2026-01-01T00:00:00Z" as milliseconds since 1970-01-01 UTC; nothing for any other text (also
+// for a date that does not exist, such as February 30).
+std::optional<int64_t> ParseUtcStart(const std::string& text);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/QuitSignals.h"
 #include "app/headless/RunOptions.h"
 
 namespace {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   if (!options.headless && HasScreen())
     std::fprintf(stderr, "shapeclash: the window front end is not built yet; running headless\n");
+  app::QuitSignals::Install();
   app::HeadlessRunner runner(options, std::cout, std::cerr);
   return runner.Run();
 }

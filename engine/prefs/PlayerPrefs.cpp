@@ -64,6 +64,11 @@ const std::string& PlayerPrefs::path() {
   return state().path;
 }
 
+bool PlayerPrefs::isHoldingBack() {
+  const State& s = state();
+  return s.store && s.store->holdingBack();
+}
+
 void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
   if (auto* store = current())
     store->SetInteger(key, PrefsType::Int, value);

@@ -11,8 +11,12 @@
 //   missing key, returns the default given.
 // - WAL checkpoints never run on the calling thread: a worker thread does them, and Flush()
 //   (called at pause and quit) asks for one.
-// - An unreadable or corrupt file is moved aside (renamed, never deleted), an error is logged, and
-//   the store starts empty. With no file opened, a private in-memory store is used.
+// - A file SQLite finds not to be a database or damaged is moved aside (renamed, never deleted),
+//   an error is logged, and the store starts empty. With no file opened, a private in-memory
+//   store is used.
+// - A full or read-only disk never loses what the file holds: the store logs once that progress
+//   cannot be saved, goes on in memory from the file's contents, and writes what changed to the
+//   file at the next Batch or Save that finds it writable again (isHoldingBack() meanwhile).
 #include <cstdint>
 #include <string>
 
@@ -20,12 +24,15 @@ namespace engine {
 
 class PlayerPrefs {
  public:
-  // Opens (or creates) the store at `path`, closing any open one. False, logged, on failure (the
-  // store then runs in memory).
+  // Opens (or creates) the store at `path`, closing any open one. False, logged, when neither the
+  // file nor its contents can be had (the store then runs in memory, empty).
   static bool Open(const std::string& path);
   static void Close();
   static bool isOpen();
   static const std::string& path();
+  // True while a full or read-only disk holds the writes back: they live in memory until the
+  // file takes them.
+  static bool isHoldingBack();
 
   static void SetInt(const std::string& key, int32_t value);
   static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
@@ -41,7 +48,8 @@ class PlayerPrefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
-  // Everything is already durable; asks the worker for a checkpoint.
+  // Everything is already durable (or held back by the disk: then the file is tried again); asks
+  // the worker for a checkpoint.
   static void Save();
   static void Flush() { Save(); }
 

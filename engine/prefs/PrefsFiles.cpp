@@ -27,23 +27,33 @@ std::string Errno(const std::string& what) {
 
 }  // namespace
 
+std::optional<FolderProblem> EnsureFolder(const std::string& folder) {
+  fs::path current;
+  for (const auto& part : fs::path(folder)) {
+    current /= part;
+    if (::mkdir(current.c_str(), 0700) == 0) {
+      // The umask may have narrowed the mode.
+      ::chmod(current.c_str(), 0700);
+    } else if (errno != EEXIST) {
+      return FolderProblem{current.string(), std::strerror(errno)};
+    }
+  }
+  if (!fs::is_directory(folder))
+    return FolderProblem{folder, "not a folder"};
+  return std::nullopt;
+}
+
 bool EnsureParentFolder(const std::string& path, std::string& error) {
   const fs::path parent = fs::path(path).parent_path();
   if (parent.empty())
     return true;
-  fs::path current;
-  for (const auto& part : parent) {
-    current /= part;
-    if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = Errno("cannot create folder " + current.string());
-      return false;
-    }
-  }
-  if (!fs::is_directory(parent)) {
-    error = parent.string() + " is not a folder";
-    return false;
-  }
-  return true;
+  const auto problem = EnsureFolder(parent.string());
+  if (!problem)
+    return true;
+  error = problem->reason == "not a folder"
+              ? problem->folder + " is not a folder"
+              : "cannot create folder " + problem->folder + ": " + problem->reason;
+  return false;
 }
 
 bool MakePrivateFile(const std::string& path, std::string& error) {

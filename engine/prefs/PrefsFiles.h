@@ -9,6 +9,14 @@
 
 namespace engine::PrefsFiles {
 
+// A folder that could not be made: which one, and why (strerror's text, or "not a folder").
+struct FolderProblem {
+  std::string folder;
+  std::string reason;
+};
+// Creates `folder` and every missing folder above it, each 0700 whatever the umask; folders that
+// exist are left as they are.
+[[nodiscard]] std::optional<FolderProblem> EnsureFolder(const std::string& folder);
 // Creates the missing folders above `path`.
 [[nodiscard]] bool EnsureParentFolder(const std::string& path, std::string& error);
 // Creates `path` if missing and sets mode 0600 on it and on its -wal/-shm files if present.

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Debug.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
 #include "framework/service/KesGm.h"
@@ -114,15 +115,21 @@ void GameController::OnGameStarted() {
 
 void GameController::OnGameEnded(bool success) {
   _gameEnded.Remove();
-  if (!PlayerData::FirstLevelCompleted()) {
-    FirstLevelReport.Invoke();
-    PlayerData::SetFirstLevelCompleted(true);
+  {
+    // The end of a level is one save point: its rewards (held back since the match ended), the
+    // first-level flag, the progress step and the level reached are stored together.
+    engine::PlayerPrefs::Batch savePoint;
+    if (!PlayerData::FirstLevelCompleted()) {
+      FirstLevelReport.Invoke();
+      PlayerData::SetFirstLevelCompleted(true);
+    }
+    LevelProgressStop.Invoke(success ? 1 : 0);
+    if (framework::KesGmPlayerProgress* progress = framework::KesGm::PlayerProgress())
+      progress->StopProgress(success ? 1 : 0);
+    if (success)
+      PlayerData::SetPlayerLevel(PlayerData::PlayerLevel() + 1);
+    PlayerStats::SaveDirtyStats();
   }
-  LevelProgressStop.Invoke(success ? 1 : 0);
-  if (framework::KesGmPlayerProgress* progress = framework::KesGm::PlayerProgress())
-    progress->StopProgress(success ? 1 : 0);
-  if (success)
-    PlayerData::SetPlayerLevel(PlayerData::PlayerLevel() + 1);
   if (InGameController* levels = InGameController::Instance())
     levels->Dispose();
   if (framework::PanelManager* panels = framework::Nav::Panel())

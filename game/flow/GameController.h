@@ -14,8 +14,14 @@
 //   it at once otherwise. Tests install their own; SetStartupGate({}) restores the default.
 // - Level loop: cross-fade in, InGameController::Initialize, fade out; subscribed once per load
 //   to GameStarted and GameEnded. On GameEnded(success): FirstLevelReport, LevelProgressStop,
-//   the level rises on success, the level object is destroyed, the panel closes, next load.
-// - Application pause (true) and quit save the dirty stats; resuming does nothing.
+//   the level rises on success, then the level's end is saved, the level object is destroyed,
+//   the panel closes, next load.
+// - The end of a level is a save point: from the end of the match (InGameController holds the
+//   stat saves) to GameEnded nothing of the level's rewards is saved; at GameEnded everything
+//   above (coins, league, first-level flag, the progress step, the level reached) is written in
+//   one preferences transaction before the next level loads.
+// - Application pause (true) and quit save the dirty stats (not while a level's end is held);
+//   resuming does nothing.
 //
 // Level progress goes to the service client (KesGm::PlayerProgress: StartProgress at
 // GameStarted, StopProgress(1 or 0) after the first-level bookkeeping, before the level rises).

@@ -15,6 +15,7 @@
 #include "game/flow/GameOverPanelParams.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerData.h"
+#include "game/flow/PlayerStats.h"
 #include "game/flow/TutorialController.h"
 
 namespace game {
@@ -93,6 +94,9 @@ void InGameController::OnLevelCompleted(bool isSuccess) {
 
 void InGameController::EndGame(bool success) {
   _levelCompleted.Remove();
+  // The game-over panel pays this level's coins and moves the league: no save stores a part of
+  // that until GameEnded.
+  PlayerStats::HoldSaves();
   framework::CoroutineController::StartCoroutine(EndGameRoutine(success), false, nullptr);
 }
 
@@ -103,10 +107,14 @@ engine::Routine InGameController::EndGameRoutine(bool success) {
   framework::PanelManager* panels = framework::Nav::Panel();
   if (!panels) {
     engine::Debug::LogError("InGameController: no panel manager in the scene; no game-over panel");
+    PlayerStats::ReleaseSaves();  // no GameEnded will come to save the level's end
     co_return;
   }
-  panels->ChangePanel(std::make_shared<GameOverPanelParams>(
-      success, earnedCoin, [success] { GameEnded.Invoke(success); }));
+  panels->ChangePanel(std::make_shared<GameOverPanelParams>(success, earnedCoin, [success] {
+    // Released only now: the level's end is saved at GameEnded (GameController), whole.
+    PlayerStats::ReleaseSaves();
+    GameEnded.Invoke(success);
+  }));
 }
 
 void InGameController::ReportLoadFailure(const std::string& error) {

@@ -11,7 +11,9 @@
 //   is raised, and `callback` runs. A template that does not load (or whose root has no
 //   LevelBehaviour) is logged and reported through LoadFailed(error text); nothing stays
 //   instantiated and `callback` does not run.
-// - The first Completed after GameStarted ends the game: later raises are ignored. The active
+// - The first Completed after GameStarted ends the game: later raises are ignored. The stat
+//   saves are held (PlayerStats::HoldSaves) from then until GameEnded is raised, where the
+//   level's end is saved whole (GameController). The active
 //   tutorial hint is stopped; 1 s of game time later "GameoverPanel" is logged and the panel
 //   changes to the game-over panel with 100..199 coins; its OnCompleted raises GameEnded.
 // - Dispose forgets the current level at once (CurrentLevel reads null) and destroys its game

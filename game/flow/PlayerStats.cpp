@@ -108,6 +108,7 @@ void ReplaceRanged(StatTable& stats, const std::string& key, const S& old, V val
 
 void PlayerStats::Initialize(StatTable& stats) {
   _stats = &stats;
+  _savesHeld = false;
   {
     PlayerPrefs::Batch seeds;
     // Re-counted on every pass and indexed, not iterated: loading replaces entries in place.
@@ -129,6 +130,7 @@ void PlayerStats::Shutdown() {
     framework::CoroutineController::StopCoroutine(_autosaveKey);
   _autosaveKey.clear();
   _stats = nullptr;
+  _savesHeld = false;
 }
 
 bool PlayerStats::HasStat(const std::string& statKey) {
@@ -143,20 +145,27 @@ engine::Routine PlayerStats::SaveTimerCoroutine() {
 }
 
 void PlayerStats::SaveDirtyStats() {
-  if (!_stats)
+  if (!_stats || _savesHeld)
     return;
-  std::optional<PlayerPrefs::Batch> transaction;
-  for (auto& [key, stat] : *_stats) {
-    if (!stat->IsDirty())
-      continue;
-    if (!transaction)
-      transaction.emplace();
-    Save(key, *stat);
-    stat->SetIsDirty(false);
-    if (DebugLinesShown())
-      Log.Debug(fmt::format(" {0} stat saved as {1}", key, StatTypeName(stat->GetStatType())),
-                "SaveTimerCoroutine");
+  {
+    std::optional<PlayerPrefs::Batch> transaction;
+    for (auto& [key, stat] : *_stats) {
+      if (!stat->IsDirty())
+        continue;
+      if (!transaction)
+        transaction.emplace();
+      Save(key, *stat);
+      if (DebugLinesShown())
+        Log.Debug(fmt::format(" {0} stat saved as {1}", key, StatTypeName(stat->GetStatType())),
+                  "SaveTimerCoroutine");
+    }
   }
+  // A disk that refused the transaction keeps the stats dirty: the next save writes them again.
+  if (PlayerPrefs::isHoldingBack())
+    return;
+  for (auto& entry : *_stats)
+    if (entry.second->IsDirty())
+      entry.second->SetIsDirty(false);
 }
 
 void PlayerStats::Load(const std::string& key) {

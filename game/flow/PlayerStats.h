@@ -10,7 +10,13 @@
 // - Get<T>/Set<T> need T to be exactly the stat's type (InvalidCastException otherwise); a key
 //   that is not registered throws std::out_of_range. Set only changes memory.
 // - SaveDirtyStats writes every dirty stat in one preferences transaction and clears the flags;
-//   everything it wrote is durable when it returns.
+//   everything it wrote is durable when it returns. While the preferences store holds writes back
+//   (a full or read-only disk: PlayerPrefs::isHoldingBack) the stats it wrote stay dirty, so every
+//   later save writes them again until one reaches the file.
+// - The end of a level is a save point: HoldSaves (the level's match is over; its rewards, coins
+//   and league, are being paid) makes every save (the autosave, pause, quit) skip until
+//   ReleaseSaves, right before GameEnded, whose handler saves the rewards together with the
+//   level reached in one transaction. A quit in between stores none of the level's end.
 // - A stat of a type the store cannot persist throws InvalidCastException ("Wrong Type {0} in
 //   default player data dictionary ") out of Initialize or SaveDirtyStats.
 // - Main thread only.
@@ -55,6 +61,9 @@ class PlayerStats {
   }
 
   static void SaveDirtyStats();
+  static void HoldSaves() { _savesHeld = true; }
+  static void ReleaseSaves() { _savesHeld = false; }
+  static bool savesHeld() { return _savesHeld; }
 
   // The key the autosave routine runs under in the keyed-routine registry.
   static const std::string& AutosaveKey() { return _autosaveKey; }
@@ -66,6 +75,7 @@ class PlayerStats {
 
   static inline StatTable* _stats = nullptr;
   static inline std::string _autosaveKey;
+  static inline bool _savesHeld = false;
 };
 
 }  // namespace game

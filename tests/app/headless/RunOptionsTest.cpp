@@ -28,7 +28,7 @@ TEST(RunOptionsTest, DefaultsWithoutArguments) {
   EXPECT_EQ(options.levels, 6);
   EXPECT_EQ(options.seed, 1u);
   EXPECT_FLOAT_EQ(options.skill, 0.8f);
-  EXPECT_EQ(options.dataDir, "");
+  EXPECT_FALSE(options.dataDir.has_value());
   EXPECT_EQ(options.resourceRoot, "");
   EXPECT_FALSE(options.realTime);
   EXPECT_FALSE(options.trace);
@@ -36,6 +36,7 @@ TEST(RunOptionsTest, DefaultsWithoutArguments) {
   EXPECT_FALSE(options.headless);
   EXPECT_DOUBLE_EQ(options.maxSeconds, 300);
   EXPECT_FALSE(options.exitAtStart);
+  EXPECT_FALSE(options.utcStartMilliseconds.has_value());
 }
 
 TEST(RunOptionsTest, EveryOptionIsRead) {
@@ -58,6 +59,26 @@ TEST(RunOptionsTest, EveryOptionIsRead) {
   EXPECT_TRUE(options.exitAtStart);
 }
 
+TEST(RunOptionsTest, AnEmptyDataDirIsKeptAsGivenForTheRunnerToRefuse) {
+  RunOptions options;
+  ASSERT_EQ(Parse({"--data-dir", ""}, options), 0);
+  ASSERT_TRUE(options.dataDir.has_value());
+  EXPECT_EQ(*options.dataDir, "");
+}
+
+TEST(RunOptionsTest, UtcStartIsAnIso8601UtcTime) {
+  RunOptions options;
+  ASSERT_EQ(Parse({"--utc-start", "2026-01-01T00:00:00Z"}, options), 0);
+  EXPECT_EQ(options.utcStartMilliseconds, 1767225600000);
+  EXPECT_EQ(ParseUtcStart("1970-01-01T00:00:00Z"), 0);
+  EXPECT_EQ(ParseUtcStart("2024-02-29T23:59:59Z"), 1709251199000);
+  for (const char* bad : {"2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z", "2025-02-29T12:00:00Z",
+                          "2026-01-01T24:00:00Z", "2026-01-01 00:00:00Z", "2026-01-01T00:00:00",
+                          "2026-01-01T00:00:00+01:00", "2026-1-1T0:0:0Z", "1969-12-31T23:59:59Z",
+                          "2026-01-01T00:00:00Zx", "", "yesterday"})
+    EXPECT_FALSE(ParseUtcStart(bad).has_value()) << bad;
+}
+
 TEST(RunOptionsTest, SkillBoundsAreAccepted) {
   for (const char* skill : {"0", "1"}) {
     RunOptions options;
@@ -67,8 +88,17 @@ TEST(RunOptionsTest, SkillBoundsAreAccepted) {
 
 TEST(RunOptionsTest, OutOfRangeOrMalformedValuesAreRefused) {
   const std::vector<std::vector<std::string>> refused = {
-      {"--skill", "1.5"},   {"--skill", "-0.1"}, {"--levels", "0"},      {"--levels", "-2"},
-      {"--levels", "many"}, {"--seed", "x"},     {"--max-seconds", "0"}, {"--no-such-option"},
+      {"--skill", "1.5"},
+      {"--skill", "-0.1"},
+      {"--levels", "0"},
+      {"--levels", "-2"},
+      {"--levels", "many"},
+      {"--seed", "x"},
+      {"--max-seconds", "0"},
+      {"--no-such-option"},
+      {"--utc-start", "2026-02-30T00:00:00Z"},
+      {"--utc-start", "now"},
+      {"--real-time", "--utc-start", "2026-01-01T00:00:00Z"},
   };
   for (const auto& args : refused) {
     RunOptions options;

@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "game/flow/PlayerData.h"
 #include "game/flow/TutorialController.h"
+#include "tests/engine/prefs/PrefsFixture.h"
 
 namespace game::test {
 namespace {
@@ -306,6 +307,56 @@ TEST_F(LevelLoop, PauseSavesChangedStatsResumeDoesNot) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerLevel", -1), 1);
   engine().Quit();
   EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerLevel", -1), 9);
+}
+
+// What another process (the next run) would read now.
+std::string Stored(const char* key) {
+  return sc::test::QueryText(
+      engine::PlayerPrefs::path(),
+      (std::string("SELECT value FROM prefs WHERE key = '") + key + "'").c_str());
+}
+
+TEST_F(LevelLoop, TheEndOfALevelStoresItsRewardsAndTheLevelReachedTogether) {
+  StartToFirstLevel();
+  EndLevel(true);
+  // The game-over panel pays the coins and moves the league while it shows.
+  PlayerData::SetCurrencyAmount(150);
+  PlayerData::SetLeaderboardLeagueIndex(0);
+  PlayerData::SetLeaderboardPosition(80);
+  // Neither the autosave nor a pause stores a part of the level's end.
+  PlayerStats::SaveDirtyStats();
+  engine().SetApplicationPaused(true);
+  engine().SetApplicationPaused(false);
+  EXPECT_EQ(Stored("CurrencyAmount"), "0");
+  EXPECT_EQ(Stored("LeaderboardPosition"), "1");
+  EXPECT_EQ(Stored("PlayerLevel"), "1");
+
+  gameOverPanel().Complete();
+  // Stored when GameEnded is handled, before the next level loads: a kill now keeps it all.
+  EXPECT_EQ(Stored("CurrencyAmount"), "150");
+  EXPECT_EQ(Stored("LeaderboardLeagueTypeIndex"), "0");
+  EXPECT_EQ(Stored("LeaderboardPosition"), "80");
+  EXPECT_EQ(Stored("PlayerLevel"), "2");
+  EXPECT_EQ(Stored("FirstLevelCompleted"), "1");
+  for (const char* key : {"CurrencyAmount", "PlayerLevel", "LeaderboardPosition"})
+    EXPECT_FALSE(PlayerStats::GetStat(key).IsDirty()) << key;
+
+  // The next level saves as usual again.
+  ASSERT_TRUE(RunUntil([&] { return recorder.Count("GameStarted") == 2; }));
+  PlayerData::SetCurrencyAmount(151);
+  engine().SetApplicationPaused(true);
+  EXPECT_EQ(Stored("CurrencyAmount"), "151");
+}
+
+TEST_F(LevelLoop, AQuitDuringTheGameOverPanelStoresNoneOfTheLevelsEnd) {
+  StartToFirstLevel();
+  EndLevel(true);
+  PlayerData::SetCurrencyAmount(150);
+  PlayerData::SetLeaderboardPosition(80);
+  engine().Quit();
+  EXPECT_EQ(Stored("CurrencyAmount"), "0");
+  EXPECT_EQ(Stored("LeaderboardPosition"), "1");
+  EXPECT_EQ(Stored("PlayerLevel"), "1");
 }
 
 TEST_F(LevelLoop, TheWholeLoopRunsByItselfOneLevelAtATime) {
