@@ -12,6 +12,14 @@ endif()
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SC_WARNINGS -Wno-subobject-linkage)
 endif()
+# Test programs are compiled for build speed, not run speed: optimizing gtest's expansions costs
+# five times the compile time of -O1 (and under the sanitizers -O0 a quarter of -O1), while the
+# libraries they test keep the configuration's own optimization.
+if(SC_SANITIZE)
+  set(SC_TEST_OPTIMIZE -O0)
+elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(SC_TEST_OPTIMIZE -O1)
+endif()
 if(SC_SANITIZE OR SC_FUZZ)
   set(SC_SANITIZERS -fsanitize=address,undefined)
   # Everything is instrumented for libFuzzer's coverage; only the fuzz targets link its main.
@@ -90,7 +98,7 @@ function(sc_tests target folder label)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} sc_testsupport GTest::gmock GTest::gtest_main)
-  target_compile_options(${target} PRIVATE ${SC_WARNINGS})
+  target_compile_options(${target} PRIVATE ${SC_WARNINGS} ${SC_TEST_OPTIMIZE})
   sc_link_whole(${target})
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()

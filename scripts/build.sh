@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build.sh <release|asan|bench> [ninja targets...]: configures and builds one configuration.
 #   release  optimized game and tests (what the run and test commands use)
-#   asan     AddressSanitizer + UndefinedBehaviorSanitizer, lightly optimized (-O1)
+#   asan     AddressSanitizer + UndefinedBehaviorSanitizer, lightly optimized (-O1), line tables only
 #   bench    optimized, with the benchmark programs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ kind=${1:-release}
 shift || true
 case "$kind" in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DSC_BENCH=OFF) ;;
-  asan) flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" -DSC_SANITIZE=ON -DSC_BENCH=OFF) ;;
+  asan) flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DSC_SANITIZE=ON -DSC_BENCH=OFF) ;;
   bench) flags=(-DCMAKE_BUILD_TYPE=Release -DSC_BENCH=ON) ;;
   *) echo "build.sh: unknown configuration '$kind' (release, asan or bench)" >&2; exit 2 ;;
 esac

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
   libfreetype-dev fonts-dejavu-core libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev libtweeny-dev
-  clang-format valgrind
+  clang-format valgrind clang libclang-rt-14-dev
 )
 
 . "$(dirname "$0")/packages.sh"

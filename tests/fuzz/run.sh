@@ -33,9 +33,9 @@ done
 
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSC_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >"$build/configure.log" 2>&1 ||
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
-ninja -C "$build" -j 6 "${targets[@]}" >"$build/build.log" 2>&1 ||
+ninja -C "$build" "${targets[@]}" >"$build/build.log" 2>&1 ||
   { tail -n 50 "$build/build.log" >&2; exit 1; }
 
 # The runs libFuzzer reports last ("#1234  DONE ..."), 0 when it reported none.
