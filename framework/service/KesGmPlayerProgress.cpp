@@ -288,16 +288,13 @@ void KesGmPlayerProgress::SealBatch() {
     return;
   ProgressDictionary batch;
   std::vector<PlayerProgress> later;
-  size_t bytes = 2;  // the brackets
+  DeliveryBatch bounds(2);  // the brackets
   for (const std::string& key : _finalizedPlayerProgressDictionary.Keys()) {
     const PlayerProgress& step = _finalizedPlayerProgressDictionary.At(key);
-    const size_t size = engine::JsonUtility::ToJson(step).size() + 1;
-    if (batch.Count() > 0 && (batch.Count() == MaxBatchSteps || bytes + size > MaxBatchBytes)) {
+    if (bounds.TryAdd(engine::JsonUtility::ToJson(step).size() + 1))
+      batch.Add(key, step);
+    else
       later.push_back(step);
-      continue;
-    }
-    batch.Add(key, step);
-    bytes += size;
   }
   _finalizedPlayerProgressDictionary = std::move(batch);
   _waitingToBeSentProgressList.insert(_waitingToBeSentProgressList.begin(), later.begin(),

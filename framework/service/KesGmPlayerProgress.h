@@ -40,6 +40,7 @@
 #include "engine/routines/Routine.h"
 #include "framework/runtime/KesLog.h"
 #include "framework/runtime/SerializableDictionary.h"
+#include "framework/service/DeliveryBatch.h"
 #include "framework/service/PlayerProgress.h"
 #include "framework/service/PlayerProgressCollection.h"
 
@@ -59,8 +60,8 @@ class KesGmPlayerProgress {
   static constexpr const char* WaitingPlayerProgressKey = "gmWaitingPlayerProgress";
   static constexpr const char* ProgressBatchIdKey = "gmProgressBatchId";
   static constexpr float RetryInterval = 10.0f;
-  static constexpr size_t MaxBatchSteps = 64;
-  static constexpr size_t MaxBatchBytes = 4096;
+  static constexpr size_t MaxBatchSteps = DeliveryBatch::MaxItems;
+  static constexpr size_t MaxBatchBytes = DeliveryBatch::MaxBytes;
 
   explicit KesGmPlayerProgress(bool persistentProgressEnabled);
   ~KesGmPlayerProgress();

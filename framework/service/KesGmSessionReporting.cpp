@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/runtime/CoroutineController.h"
 #include "framework/runtime/CoroutineWorker.h"
+#include "framework/service/DeliveryBatch.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
 #include "framework/service/KesGmHelper.h"
@@ -88,6 +90,22 @@ std::string WithoutKeys(const std::string& stored, const std::string& acknowledg
   }
   return JoinKeys(remaining);
 }
+
+// The leading keys of the comma-joined `stored` that one acknowledgement may carry.
+std::string FirstKeys(const std::string& stored) {
+  const std::vector<std::string> keys = SplitKeys(stored);
+  DeliveryBatch bounds;
+  size_t count = 0;
+  while (count < keys.size() && bounds.TryAdd(keys[count].size() + 1))
+    ++count;
+  return JoinKeys({keys.begin(), keys.begin() + std::ptrdiff_t(count)});
+}
+
+// Clears `flag` when the routine holding it ends, however it ends (a stopped routine too).
+struct ClearOnEnd {
+  std::shared_ptr<bool> flag;
+  ~ClearOnEnd() { *flag = false; }
+};
 
 }  // namespace
 
@@ -295,8 +313,7 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
     SetSentSessionData(container.ToJsonText());
     ClearBankedImpressions();
   }
-  const std::vector<std::string> keys = container.Keys();
-  if (keys.empty()) {
+  if (container.SentImpressionDataList.empty()) {
     _isSessionDataUpdateInProgress = false;
     co_return;
   }
@@ -304,38 +321,48 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
   StopSendSessionDataInInterval();
   if (container.GiveMissingIds())
     SetSentSessionData(container.ToJsonText());  // every resend must carry the same ids
-  const std::vector<std::string> ids = container.Ids();
-  const std::string sessionData = container.SentText();
+  // In bounded batches, each sent once the one before it was accepted.
+  while (!container.SentImpressionDataList.empty()) {
+    const SentSessionDataContainer batch = container.FirstBatch();
+    const std::unique_ptr<engine::WebRequest> request = PostSessionData(batch);
+    co_yield request->UntilDone();
+    if (!*alive)
+      co_return;
+    if (request->responseCode() != 200) {
+      _log.Error(KesGmHelper::FailureText("ReportSessionForNewMarketing FAILED!", *request),
+                 "ReportSessionForNewMarketing");
+      CoroutineController::DoAfterGivenTime(float(_retryInterval),
+                                            WhileAlive(alive, [this] { ReportSession(0, false); }),
+                                            std::string(RetrySessionDataKey), false, true);
+      _isSessionDataUpdateInProgress = false;
+      co_return;
+    }
+    AcceptBatch(container, batch);
+  }
+  StartSendSessionDataInInterval();
+  _isSessionDataUpdateInProgress = false;
+}
+
+std::unique_ptr<engine::WebRequest> KesGmSessionReporting::PostSessionData(
+    const SentSessionDataContainer& batch) {
+  const std::string sessionData = batch.SentText();
   _log.Debug("Sending Session Data:\n" + sessionData);
   engine::WWWForm form = KesGm::CreatePlayerRequest();
   form.AddField("sessionData", sessionData);
-  form.AddField("entryIds", container.SentIdsText());
-  const std::unique_ptr<engine::WebRequest> request =
-      KesGm::Post("/updateSessionData", form, 10, false);
-  co_yield request->UntilDone();
-  if (!*alive)
-    co_return;
+  form.AddField("entryIds", batch.SentIdsText());
+  return KesGm::Post("/updateSessionData", form, 10, false);
+}
 
-  if (request->responseCode() != 200) {
-    _log.Error(KesGmHelper::FailureText("ReportSessionForNewMarketing FAILED!", *request),
-               "ReportSessionForNewMarketing");
-    CoroutineController::DoAfterGivenTime(float(_retryInterval),
-                                          WhileAlive(alive, [this] { ReportSession(0, false); }),
-                                          std::string(RetrySessionDataKey), false, true);
-    _isSessionDataUpdateInProgress = false;
-    co_return;
-  }
-
+void KesGmSessionReporting::AcceptBatch(SentSessionDataContainer& pending,
+                                        const SentSessionDataContainer& batch) {
   // By id: two entries of one second share their key.
-  for (const std::string& id : ids)
-    container.RemoveId(id);
-  SetSentSessionData(container.SentImpressionDataList.empty() ? EmptyJson : container.ToJsonText());
+  for (const std::string& id : batch.Ids())
+    pending.RemoveId(id);
+  SetSentSessionData(pending.SentImpressionDataList.empty() ? EmptyJson : pending.ToJsonText());
   const std::string stored = UpdatedSessionDataKeyString();
-  const std::string sent = JoinKeys(keys);
+  const std::string sent = JoinKeys(batch.Keys());
   SetUpdatedSessionDataKeyString(stored.empty() ? sent : stored + "," + sent);
   NotifyServerWithKeys();
-  StartSendSessionDataInInterval();
-  _isSessionDataUpdateInProgress = false;
 }
 
 void KesGmSessionReporting::NotifyServerWithKeys() {
@@ -343,34 +370,43 @@ void KesGmSessionReporting::NotifyServerWithKeys() {
     _log.Error("No keys to notify server!", "NotifyServer");
     return;
   }
+  // The acknowledgement in flight sends the rest of the keys when it is done.
+  if (*_isNotifyInProgress)
+    return;
+  *_isNotifyInProgress = true;
   KesGmHelper::StartUnkeyed(NotifyServerRoutine());
 }
 
 engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
   const std::shared_ptr<bool> alive = _alive;
+  const ClearOnEnd inProgress{_isNotifyInProgress};
   if (!KesGm::IsInitialized()) {
     _log.Error(KesGmHelper::NotInitialized, "NotifyServer");
     co_return;
   }
-  const std::string keys = UpdatedSessionDataKeyString();
-  _log.Debug("Sending UpdateSessionDataSuccess with: " + keys);
-  engine::WWWForm form = KesGm::CreateRequest();
-  form.AddField("keys", keys);
-  const std::unique_ptr<engine::WebRequest> request =
-      KesGm::Post("/updateSessionDataSuccess", form, 10, false);
-  co_yield request->UntilDone();
-  if (!*alive)
-    co_return;
-
-  if (request->responseCode() == 200) {
+  // In bounded runs of keys, each sent once the one before it was acknowledged.
+  while (true) {
+    const std::string keys = FirstKeys(UpdatedSessionDataKeyString());
+    _log.Debug("Sending UpdateSessionDataSuccess with: " + keys);
+    engine::WWWForm form = KesGm::CreateRequest();
+    form.AddField("keys", keys);
+    const std::unique_ptr<engine::WebRequest> request =
+        KesGm::Post("/updateSessionDataSuccess", form, 10, false);
+    co_yield request->UntilDone();
+    if (!*alive)
+      co_return;
+    if (request->responseCode() != 200) {
+      _log.Error(KesGmHelper::FailureText("NotifyServer FAILED!", *request), "NotifyServer");
+      CoroutineController::DoAfterGivenTime(float(_retryInterval),
+                                            WhileAlive(alive, [this] { NotifyServerWithKeys(); }),
+                                            std::string(RetrySessionSuccessKey), false, true);
+      co_return;
+    }
     _log.Debug("UpdateSessionDataSuccess successful");
     SetUpdatedSessionDataKeyString(WithoutKeys(UpdatedSessionDataKeyString(), keys));
-    co_return;
+    if (UpdatedSessionDataKeyString().empty())
+      co_return;
   }
-  _log.Error(KesGmHelper::FailureText("NotifyServer FAILED!", *request), "NotifyServer");
-  CoroutineController::DoAfterGivenTime(float(_retryInterval),
-                                        WhileAlive(alive, [this] { NotifyServerWithKeys(); }),
-                                        std::string(RetrySessionSuccessKey), false, true);
 }
 
 // ---- Ads ----

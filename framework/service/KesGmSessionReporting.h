@@ -9,6 +9,10 @@
 //   key in "gmUpdatedSessionDataKeys" once accepted -> cleared once acknowledged. An entry is
 //   removed only after a 200 from the service; failed reports and acknowledgements are retried
 //   after 10 s of real time under "RetrySessionData" / "RetrySessionSuccess" (not overriding).
+// - Pending entries go in DeliveryBatch-bounded batches, oldest first, each sent as soon as the
+//   one before it is accepted; a failed batch is retried with its entries' ids. Acknowledgements
+//   carry bounded runs of keys the same way, one at a time: keys accepted meanwhile follow once
+//   the one in flight is done.
 // - At most one entry report runs at a time; another one is refused ("Task Is Already
 //   Running!"), its time stays banked.
 // - Before the client is initialized reports only bank the time.
@@ -35,6 +39,10 @@
 #include "framework/service/AdFormat.h"
 #include "framework/service/ImpressionData.h"
 #include "framework/service/SentSessionData.h"
+
+namespace engine {
+class WebRequest;
+}
 
 namespace framework {
 
@@ -102,10 +110,15 @@ class KesGmSessionReporting {
   void ReportSessionForLegacyMarketing();
   engine::Routine SendLegacySession(engine::WWWForm form);
   engine::Routine ReportSessionForNewMarketing(bool updateDuration);
+  std::unique_ptr<engine::WebRequest> PostSessionData(const SentSessionDataContainer& batch);
+  // Drops the accepted `batch` from `pending` and stores both, and acknowledges its keys.
+  void AcceptBatch(SentSessionDataContainer& pending, const SentSessionDataContainer& batch);
   engine::Routine NotifyServerRoutine();
   void ClearBankedImpressions();
 
   bool _isSessionDataUpdateInProgress = false;
+  // An acknowledgement runs; shared with its routine, which clears it when it ends.
+  std::shared_ptr<bool> _isNotifyInProgress = std::make_shared<bool>(false);
   int32_t _rewardedCountInCurrentSession = 0;
   int32_t _interstitialCountInCurrentSession = 0;
   int32_t _bannerCountInCurrentSession = 0;

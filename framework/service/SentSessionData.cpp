@@ -4,6 +4,7 @@
 
 #include "engine/device/Uuid.h"
 #include "engine/json/JsonUtility.h"
+#include "framework/service/DeliveryBatch.h"
 
 namespace framework {
 
@@ -51,6 +52,19 @@ bool SentSessionDataContainer::GiveMissingIds() {
     given = true;
   }
   return given;
+}
+
+SentSessionDataContainer SentSessionDataContainer::FirstBatch() const {
+  SentSessionDataContainer batch;
+  DeliveryBatch bounds(batch.ToJsonText().size());
+  for (const SentSessionData& entry : SentImpressionDataList) {
+    SentSessionData sent = entry;
+    sent.Id.reset();
+    if (!bounds.TryAdd(engine::JsonUtility::ToJson(sent).size() + 1))
+      break;
+    batch.SentImpressionDataList.push_back(entry);
+  }
+  return batch;
 }
 
 std::string SentSessionDataContainer::SentText() const {

@@ -9,6 +9,8 @@
 // - Each entry has an id made when it is queued ("id", stored with it), which the service uses
 //   to store it once however often it is sent. The ids travel in a field of their own
 //   (SentIdsText, for "entryIds"): the sent "sessionData" (SentText) holds no ids.
+// - FirstBatch: the leading entries whose SentText keeps to the DeliveryBatch bounds (one
+//   entry at least, however large), in order.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +48,7 @@ struct SentSessionDataContainer {
   bool RemoveId(const std::string& id);
   // Gives an id to each entry without one (queued by an earlier version); whether any was given.
   bool GiveMissingIds();
+  SentSessionDataContainer FirstBatch() const;
   std::string SentText() const;
   std::string SentIdsText() const;
   std::string ToJsonText() const;

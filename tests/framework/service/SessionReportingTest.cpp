@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -14,6 +17,7 @@
 #include "framework/runtime/CoroutineController.h"
 #include "framework/runtime/KesLog.h"
 #include "framework/service/AdFormat.h"
+#include "framework/service/DeliveryBatch.h"
 #include "framework/service/ImpressionData.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
@@ -123,6 +127,32 @@ TEST(SessionDataJson, IdsAreStoredWithTheEntriesButSentInTheirOwnField) {
   EXPECT_TRUE(container.RemoveId(ids[1]));
   EXPECT_FALSE(container.RemoveId(ids[1]));
   EXPECT_EQ(container.Ids(), std::vector<std::string>{"id-a"});
+}
+
+TEST(SessionDataJson, FirstBatchTakesTheLeadingEntriesWithinTheBounds) {
+  using framework::DeliveryBatch;
+  SentSessionDataContainer container;
+  for (int i = 0; i < 100; ++i)
+    container.SentImpressionDataList.push_back(
+        {"1_" + std::to_string(i), i, "{}", "id-" + std::to_string(i)});
+  const SentSessionDataContainer byCount = container.FirstBatch();
+  ASSERT_THAT(byCount.SentImpressionDataList, SizeIs(DeliveryBatch::MaxItems));
+  EXPECT_EQ(byCount.SentImpressionDataList.front(), container.SentImpressionDataList.front());
+  EXPECT_EQ(byCount.SentImpressionDataList.back(),
+            container.SentImpressionDataList[DeliveryBatch::MaxItems - 1]);
+
+  // Impressions of 900 bytes: four fit, the fifth would pass the byte bound.
+  for (SentSessionData& entry : container.SentImpressionDataList)
+    entry.ImpressionData = std::string(900, 'x');
+  const SentSessionDataContainer byBytes = container.FirstBatch();
+  EXPECT_THAT(byBytes.SentImpressionDataList, SizeIs(4));
+  EXPECT_LE(byBytes.SentText().size(), DeliveryBatch::MaxBytes);
+  EXPECT_EQ(byBytes.Ids(), (std::vector<std::string>{"id-0", "id-1", "id-2", "id-3"}));
+
+  // An entry over the bound by itself still goes, alone.
+  container.SentImpressionDataList[0].ImpressionData = std::string(DeliveryBatch::MaxBytes, 'x');
+  EXPECT_THAT(container.FirstBatch().SentImpressionDataList, SizeIs(1));
+  EXPECT_THAT(SentSessionDataContainer{}.FirstBatch().SentImpressionDataList, IsEmpty());
 }
 
 TEST(SessionDataJson, ResponseKeysReadFromTheirField) {
@@ -722,6 +752,100 @@ TEST_F(SessionReportingService, RefusalByAServiceOnAFreshDatabaseKeepsTheEntry) 
                 .Duration,
             7);
   EXPECT_TRUE(fresh.State()["sessions"].empty());
+}
+
+// What every request of one kind carried, from the debug lines that show it.
+std::vector<std::string> SentTexts(const engine::LogCapture& log, const std::string& marker) {
+  std::vector<std::string> texts;
+  for (const std::string& line : log.Texts())
+    if (const size_t at = line.find(marker); at != std::string::npos)
+      texts.push_back(line.substr(at + marker.size()));
+  return texts;
+}
+
+TEST_F(SessionReportingService, ManyEntriesQueuedOfflineArriveOnceEachInBoundedBatches) {
+  using framework::DeliveryBatch;
+  StartInitialized();
+  const int port = service().port();
+  service().Stop();
+  constexpr size_t Offline = 300;
+  for (size_t session = 0; session < Offline; ++session) {
+    Pause(false);
+    Seconds(2);
+    ASSERT_TRUE(StepUntil([&] { return !reporter().IsSessionDataUpdateInProgress(); }, 2));
+    Pause(true);  // an entry, whose delivery fails at once
+  }
+  ASSERT_TRUE(StepUntil([&] { return !reporter().IsSessionDataUpdateInProgress(); }, 2));
+  const SentSessionDataContainer pending =
+      SentSessionDataContainer::FromJsonText(KesGmSessionReporting::SentSessionData());
+  ASSERT_EQ(pending.SentImpressionDataList.size(), Offline);
+  int pendingSeconds = 0;
+  for (const SentSessionData& entry : pending.SentImpressionDataList)
+    pendingSeconds += entry.Duration;
+
+  engine::LogCapture log;
+  ASSERT_TRUE(service().Start(port));
+  ASSERT_TRUE(StepUntil(Settled, 30));
+  const nlohmann::json sessions = Sessions();
+  ASSERT_EQ(sessions.size(), Offline) << "each entry stored once";
+  int storedSeconds = 0;
+  std::vector<std::string> storedKeys;
+  for (const auto& session : sessions) {
+    storedSeconds += session["duration"].get<int>();
+    storedKeys.push_back(session["key"]);
+  }
+  EXPECT_EQ(storedSeconds, pendingSeconds);
+  EXPECT_EQ(storedKeys, pending.Keys()) << "in the order they were queued";
+
+  const std::vector<std::string> batches = SentTexts(log, "Sending Session Data:\n");
+  EXPECT_GE(batches.size(), (Offline + DeliveryBatch::MaxItems - 1) / DeliveryBatch::MaxItems);
+  EXPECT_EQ(Requests("/updateSessionData"), int(batches.size())) << "none was refused";
+  for (const std::string& batch : batches) {
+    EXPECT_LE(batch.size(), DeliveryBatch::MaxBytes);
+    EXPECT_LE(SentSessionDataContainer::FromJsonText(batch).SentImpressionDataList.size(),
+              DeliveryBatch::MaxItems);
+  }
+  const std::vector<std::string> acknowledged =
+      SentTexts(log, "Sending UpdateSessionDataSuccess with: ");
+  ASSERT_FALSE(acknowledged.empty());
+  for (const std::string& keys : acknowledged) {
+    EXPECT_LE(keys.size(), DeliveryBatch::MaxBytes);
+    EXPECT_LE(size_t(std::count(keys.begin(), keys.end(), ',')) + 1, DeliveryBatch::MaxItems);
+  }
+  EXPECT_TRUE(reporter().IsIntervalRoutineRunning());
+}
+
+TEST_F(SessionReportingService, ABatchStoredWhoseAnswerTheClientNeverReadIsNotCountedTwice) {
+  SentSessionDataContainer queued;
+  for (int i = 0; i < 100; ++i)
+    queued.SentImpressionDataList.push_back({"77_" + std::to_string(i), 1, "{}", {}});
+  KesGmSessionReporting::SetSentSessionData(queued.ToJsonText());
+  tools::GmFault delay;
+  delay.mode = "delay";
+  delay.delayMs = 300;
+  delay.endpoints = {"/updateSessionData"};
+  service().SetFault(delay);
+  StartInitialized();
+  ASSERT_TRUE(StepUntil([&] { return Requests("/updateSessionData") == 1; }, 2));
+  // The service stores the first batch while the client, not stepped any more, never reads the
+  // answer: then the run is killed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Sessions().size() < framework::DeliveryBatch::MaxItems &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Sessions().size(), framework::DeliveryBatch::MaxItems);
+  const std::vector<std::string> ids =
+      SentSessionDataContainer::FromJsonText(KesGmSessionReporting::SentSessionData()).Ids();
+  ASSERT_THAT(ids, SizeIs(100));
+  KesGm::ResetStaticState();
+
+  service().ClearFault();
+  SetOnline(true);
+  KesGm::SetKesGmTrackerUrl(service().BaseUrl());
+  StartInitialized();
+  ASSERT_TRUE(StepUntil(Settled, 5));
+  EXPECT_EQ(Sessions().size(), 100u);
+  EXPECT_GE(Requests("/updateSessionData"), 3) << "the stored batch was sent again";
 }
 
 }  // namespace
