@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t WorkerThreads = 16;
+// No more open connections than workers: each one admitted gets a thread at once.
+constexpr size_t MaxConnections = WorkerThreads;
 constexpr size_t MaxBodyBytes = 8 * 1024 * 1024;
 constexpr auto PeerCheckInterval = std::chrono::milliseconds(10);
 constexpr auto StartTimeout = std::chrono::seconds(5);
@@ -36,6 +39,9 @@ constexpr auto ReadTimeout = std::chrono::seconds(3);
 constexpr auto WriteTimeout = std::chrono::seconds(3);
 constexpr auto KeepAliveTimeout = std::chrono::seconds(2);
 constexpr size_t KeepAliveRequests = 100;
+// Connections the kernel completes before they are accepted; beyond them a burst of clients
+// waits out SYN retries (1 s each).
+constexpr int ListenBacklog = 128;
 
 // The body as sent, read here rather than by the library (see GmForm.h).
 std::string BodyOf(const httplib::ContentReader& reader) {
@@ -77,6 +83,31 @@ void ReplyToException(const httplib::Request& request, httplib::Response& respon
   }
   Reply(response, 500, {{"ServerReturnCode", GmHandlers::StoreFailed}});
 }
+
+// The library's thread pool, with room made for each accepted connection before it is queued:
+// the pool's own queue has no bound, and a connection waiting there would wait for every
+// stalled one ahead of it.
+class GmAdmittingPool : public httplib::TaskQueue {
+ public:
+  GmAdmittingPool(size_t workers, std::function<void()> admit)
+      : _pool(workers), _admit(std::move(admit)) {}
+  void enqueue(std::function<void()> task) override {
+    _admit();
+    _pool.enqueue(std::move(task));
+  }
+  void shutdown() override { _pool.shutdown(); }
+
+ private:
+  httplib::ThreadPool _pool;
+  std::function<void()> _admit;
+};
+
+// The library listens with a backlog of 5 and offers no setting for it.
+class GmHttpServer : public httplib::Server {
+ public:
+  // Once bound; listening again only changes the backlog.
+  bool DeepenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+};
 
 }  // namespace
 
@@ -171,7 +202,8 @@ void GmService::Impl::Route(httplib::Server& http) {
 
 void GmService::Impl::Serve(const std::string& endpoint, const httplib::Request& request,
                             const std::string& body, httplib::Response& response) {
-  stalls.Began(request.remote_port);
+  if (!stalls.Began(request.remote_addr, request.remote_port))
+    return;
   struct Done {
     GmStallWatch& stalls;
     int port;
@@ -280,8 +312,10 @@ bool GmService::Start(int port, const std::string& host) {
     return false;
   if (!impl.OpenStore())
     return false;
-  auto server = std::make_unique<httplib::Server>();
-  server->new_task_queue = [] { return new httplib::ThreadPool(WorkerThreads); };
+  auto server = std::make_unique<GmHttpServer>();
+  server->new_task_queue = [&impl] {
+    return new GmAdmittingPool(WorkerThreads, [&impl] { impl.stalls.MakeRoom(MaxConnections); });
+  };
   server->set_payload_max_length(MaxBodyBytes);
   server->set_read_timeout(ReadTimeout);
   server->set_write_timeout(WriteTimeout);
@@ -301,6 +335,8 @@ bool GmService::Start(int port, const std::string& host) {
     impl.CloseStore();
     return false;
   }
+  if (!server->DeepenBacklog(ListenBacklog))
+    std::cerr << "gm-service: keeps the library's listen backlog\n";
   impl.port = bound;
   impl.host = host;
   impl.stalls.Start(bound);

@@ -15,8 +15,11 @@
 //   when the game has an A/B test (group 1..groups, chosen stably from the player id),
 //   "serverTime" (Unix ms), "settings" and "gameSettings" (JSON texts from the config),
 //   "qualitySetting" when configured.
-// - Reports are stored; session entries are stored once per (player, key, duration,
-//   impressions) so a resent entry is not counted twice; acknowledged keys are stored.
+// - Reports are stored; session entries and progress batches are stored once per id (see
+//   GmHandlers.h) so a resent one is not counted twice; acknowledged keys are stored.
+// - At most 16 connections are open at once (one per worker): accepting one more shuts the
+//   connection idle longest down, or the new one when all others are being handled (see
+//   GmStallWatch.h).
 // - Faults (SetFault, or POST /admin/fault with the same JSON; {"mode":"none"} clears): mode
 //   "refuse" (the connection is shut down without a byte of answer), "delay" (answer after
 //   delayMs; the request is handled only after the delay, and not at all when the client has
