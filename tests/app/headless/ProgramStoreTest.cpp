@@ -18,6 +18,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/LevelReport.h"
 #include "tests/engine/prefs/PrefsFixture.h"
+#include "tests/support/BuiltProgram.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -30,14 +31,10 @@ using namespace std::chrono_literals;
 
 // The program sits in the build tree's app folder, beside this test's folder.
 fs::path Program() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "shapeclash";
+  return sc::test::BuiltProgram("app", "shapeclash");
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
+using sc::test::ReadFile;
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -28,23 +28,13 @@ class TestServer {
     // Read through a content reader: the parsed-form path caps bodies at 8 KiB.
     _server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& read) {
-      std::string body;
-      read([&](const char* data, size_t size) {
-        body.append(data, size);
-        return true;
-      });
-      Record(req, body);
+      const std::string body = RecordBody(req, read);
       res.set_content(body, "text/plain");
     });
     // Like /echo, but a short answer whatever was sent.
     _server.Post("/sink", [this](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& read) {
-      std::string body;
-      read([&](const char* data, size_t size) {
-        body.append(data, size);
-        return true;
-      });
-      Record(req, body);
+      RecordBody(req, read);
       res.set_content("received", "text/plain");
     });
     // An answer of N bytes, with its length declared or sent chunked without one.
@@ -134,6 +124,15 @@ class TestServer {
   }
 
  private:
+  std::string RecordBody(const httplib::Request& req, const httplib::ContentReader& read) {
+    std::string body;
+    read([&](const char* data, size_t size) {
+      body.append(data, size);
+      return true;
+    });
+    Record(req, body);
+    return body;
+  }
   void Record(const httplib::Request& req, const std::string& body) {
     ReceivedRequest r;
     r.path = req.path;

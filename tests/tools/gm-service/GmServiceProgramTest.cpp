@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/BuiltProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/gm-service/GmServiceFixture.h"
 
@@ -29,14 +30,10 @@ using namespace std::chrono_literals;
 
 // The program sits in the build tree's tools folder, beside this test's folder.
 fs::path Program() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "gm-service";
+  return sc::test::BuiltProgram("tools", "gm-service");
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
+using sc::test::ReadFile;
 
 class GmServiceProgramTest : public ::testing::Test {
  protected:
