@@ -27,10 +27,11 @@
 #   sessions    lost = an entry id the client's store once queued that the service lacks, doubled =
 #               an entry id held twice (entries are told apart by id, never by content).
 # Fault soak (--faults LEVELS): a fresh service and data folder; short runs (1 to 3 levels, all
-# finishing normally) until LEVELS levels are played, each under the next fault mode (refuse,
-# delay, error500, timeout, garbage for half of the requests, and "code" twice: 1 on /initialize
-# and -1 on /updatePlayerProgress, the answers the client retries; any other code there, or any
-# code on the endpoints read by status alone, is a refusal the client is told to drop). Then the
+# finishing normally) until LEVELS levels are played, each under the next fault mode for half of
+# the requests: refuse, delay, error500, timeout; garbage on the endpoints that read the answer's
+# body; "code" twice: 1 on /initialize and -1 on /updatePlayerProgress, the answers the client
+# retries. A 200 on the endpoints read by status alone (garbage or any code), or another code on
+# /updatePlayerProgress, is an acceptance or a refusal the client is told to drop it on. Then the
 # faults are cleared, clean runs deliver, and the same progress and session figures are taken,
 # every printed level being finalized; the session seconds held are shown beside those played.
 # Exits 1 when a figure is not 0. Traffic goes to 127.0.0.1 only; everything lives in a scratch
@@ -215,7 +216,7 @@ if ((faults > 0)); then
     '{"mode":"delay","share":0.5,"delayMs":1500'
     '{"mode":"error500","share":0.5'
     '{"mode":"timeout","share":0.5'
-    '{"mode":"garbage","share":0.5'
+    '{"mode":"garbage","share":0.5,"endpoints":["/initialize","/updatePlayerProgress"]'
     '{"mode":"code","share":0.5,"serverReturnCode":1,"endpoints":["/initialize"]'
     '{"mode":"code","share":0.5,"serverReturnCode":-1,"endpoints":["/updatePlayerProgress"]')
   for ((run = 0; run < faults * 3; run++)); do
