@@ -30,23 +30,32 @@ bool IsInside(const fs::path& file, const fs::path& root) {
   return true;
 }
 
+fs::path MarkedFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_regular_file(folder / "README.md", error) ? folder : fs::path();
+}
+
 }  // namespace
 
 fs::path ResourcePath::DefaultRoot() {
   if (const char* configured = std::getenv("SHAPECLASH_RESOURCES"); configured && *configured)
     return fs::path(configured);
+  if (fs::path installed = InstalledRoot(); !installed.empty())
+    return installed;
+  return SourceTreeRoot();
+}
+
+fs::path ResourcePath::InstalledRoot() {
   std::error_code error;
   const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (error)
     return {};
-  for (fs::path dir = executable.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    const fs::path candidate = dir / "resources";
-    if (fs::is_regular_file(candidate / "README.md", error))
-      return candidate;
-    if (dir == dir.root_path())
-      break;
-  }
-  return {};
+  return MarkedFolder(executable.parent_path().parent_path() / "share" / "shapeclash" /
+                      "resources");
+}
+
+fs::path ResourcePath::SourceTreeRoot() {
+  return MarkedFolder(SC_SOURCE_RESOURCES);
 }
 
 std::string ResourcePath::FileName(std::string_view path) {

@@ -2,9 +2,10 @@
 // ResourcePath: where the resources folder is, and which file a resource path names.
 //
 // Rules:
-// - The default folder is $SHAPECLASH_RESOURCES when set, else the first "resources" folder
-//   holding a README.md found walking up from the executable's folder (so installed games,
-//   build trees and test programs all find the source tree's resources/).
+// - The default folder is $SHAPECLASH_RESOURCES when set, else the installed folder beside the
+//   executable (<bin>/../share/shapeclash/resources, as `cmake --install` lays it out), else the
+//   source tree's resources/ that the build recorded (build trees wherever they are, and the
+//   test programs). A folder counts only when it holds the README.md that marks it.
 // - "Levels/Level_Lifting" names "<root>/Levels/Level_Lifting.json". Empty paths, absolute
 //   paths, ".." segments and files whose real location (symlinks resolved) is outside the root
 //   are refused.
@@ -18,6 +19,9 @@ class ResourcePath {
  public:
   // "" when no folder is found.
   static std::filesystem::path DefaultRoot();
+  // The two places DefaultRoot looks after the environment, each "" when it holds no folder.
+  static std::filesystem::path InstalledRoot();
+  static std::filesystem::path SourceTreeRoot();
   // The file `path` names under `root`; false with the problem in `problem`, e.g.
   // "'../x': the path leaves the resources folder" or "Levels/X.json: no such file".
   [[nodiscard]] static bool Resolve(const std::filesystem::path& root, std::string_view path,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "ResourcesFixture.h"
 #include "engine/core/Engine.h"
@@ -79,16 +81,20 @@ TEST_F(SceneLoading, EmptySceneIsValid) {
 
 TEST(ResourceRoot, DefaultIsTheEnvironmentOrTheSourceTreesFolder) {
   const char* previous = std::getenv("SHAPECLASH_RESOURCES");
-  const std::string saved = previous ? previous : "";
+  const std::optional<std::string> saved =
+      previous ? std::optional<std::string>(previous) : std::nullopt;
   unsetenv("SHAPECLASH_RESOURCES");
-  // Found by walking up from this test program inside the build tree.
+  // A test program is not installed: the build's record of the source tree names the folder,
+  // wherever the build tree is.
   const std::filesystem::path found = engine::ResourcePath::DefaultRoot();
+  EXPECT_TRUE(engine::ResourcePath::InstalledRoot().empty());
+  EXPECT_EQ(found, engine::ResourcePath::SourceTreeRoot());
   EXPECT_EQ(found.filename(), "resources");
-  EXPECT_TRUE(std::filesystem::is_regular_file(found / "README.md"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(found / "Scenes" / "Main.json"));
   setenv("SHAPECLASH_RESOURCES", "/somewhere/else", 1);
   EXPECT_EQ(engine::ResourcePath::DefaultRoot(), std::filesystem::path("/somewhere/else"));
-  if (previous)
-    setenv("SHAPECLASH_RESOURCES", saved.c_str(), 1);
+  if (saved)
+    setenv("SHAPECLASH_RESOURCES", saved->c_str(), 1);
   else
     unsetenv("SHAPECLASH_RESOURCES");
 }
