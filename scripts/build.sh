@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # build.sh <release|asan|bench> [ninja targets...]: configures and builds one configuration.
+# Without targets it builds everything, the tests too; with targets it keeps the folder's choice
+# (on its first configure: the tests only where GoogleTest is installed, so the game alone builds
+# from the run command's packages).
 #   release  optimized game and tests (what the run and test commands use)
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer, lightly optimized (-O1), line tables only
 #   bench    optimized, with the benchmark programs
@@ -15,6 +18,7 @@ case "$kind" in
 esac
 # Unity batches: each batch parses the heavy headers (gtest, json, fmt) once instead of per source.
 flags+=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+(($#)) || flags+=(-DSC_TESTS=ON)
 dir="build/$kind"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -- "$@"

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need. Idempotent and
-# non-interactive: it asks apt only for what is missing. Tools only the whole-program
-# benchmarks use (hyperfine, godot3-server) are installed by bench/*.sh when they run.
+# setup.sh [game|tests]: installs the Debian packages (apt, non-interactive, only what is missing)
+# that the game needs (game: the compiler, the build tools, the libraries shapeclash and
+# gm-service link, the fonts) or, by default, those and the test and bench tools (tests). Tools
+# only the whole-program benchmarks use (hyperfine, godot3-server) are installed by bench/*.sh
+# when they run.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config git
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
+game=(
+  cmake ninja-build g++ pkg-config
+  libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
   libfreetype-dev fonts-dejavu-core libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev libtweeny-dev
-  clang-format valgrind clang libclang-rt-14-dev
+)
+tests=(
+  git sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
+  libtweeny-dev clang-format valgrind clang libclang-rt-14-dev
 )
 
 . "$(dirname "$0")/packages.sh"
-need_packages "${packages[@]}"
+case "${1:-tests}" in
+  game) need_packages "${game[@]}" ;;
+  tests) need_packages "${game[@]}" "${tests[@]}" ;;
+  *) echo "setup.sh: unknown package set '$1' (game or tests)" >&2; exit 2 ;;
+esac

@@ -4,7 +4,7 @@
 # seconds on its seed corpus (bash tests/fuzz/run.sh SECONDS runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh tests
 jobs=$(nproc)
 for kind in release asan; do
   echo "== $kind build"
