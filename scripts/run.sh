@@ -1,27 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the game and the local GM service, starts the service on
+# Installs what the game needs, builds the game and the local GM service, starts the service on
 # loopback and runs the game against it; arguments go to shapeclash. SHAPECLASH_GM_OFF=1 plays
-# without a service (offline).
+# without a service (offline). Exits with the game's code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh release shapeclash gm-service >/dev/null
+bash scripts/setup.sh game
+echo "building Shape Clash (the first time takes a few minutes)…"
+mkdir -p build
+build_log=build/run-build.log
+# ninja's progress goes to the log; a failed build shows its end, where the errors are.
+if ! bash scripts/build.sh release shapeclash gm-service >"$build_log" 2>&1; then
+  tail -n 60 "$build_log" >&2
+  echo "run.sh: the build failed; the whole log is in $build_log" >&2
+  exit 1
+fi
 
 if [ "${SHAPECLASH_GM_OFF:-0}" = 1 ]; then
   exec build/release/app/shapeclash "$@"
 fi
 
-# The service keeps its own database beside the game's data; the game learns the address, game
-# id and key from a settings file in a private folder (the key never goes on a command line).
-service_dir="${XDG_DATA_HOME:-$HOME/.local/share}/shapeclash-gm-service"
+# The service keeps its own database beside the game's data (XDG: a relative XDG_DATA_HOME is
+# ignored, as the game ignores it); the game learns the address, game id and key from a settings
+# file in a private folder (the key never goes on a command line).
+data_home=${XDG_DATA_HOME:-}
+[[ $data_home == /* ]] || data_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.local/share
+service_dir="$data_home/shapeclash-gm-service"
 mkdir -p "$service_dir" && chmod 700 "$service_dir"
 run_dir="$(mktemp -d)"
 service_pid=""
+game_pid=""
 cleanup() {
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
   rm -rf "$run_dir"
 }
+# The game runs in a session of its own, so a signal reaches it once, from here: a second
+# SIGINT would end it before its summary. Before it starts, a signal just ends this script.
+on_signal() {
+  [ -n "$game_pid" ] || exit $((128 + $2))
+  kill -"$1" "$game_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
+trap 'on_signal INT 2' INT
+trap 'on_signal TERM 15' TERM HUP
 build/release/tools/gm-service --config tools/gm-service/gm-service.json \
   --db "$service_dir/gm-service.sqlite" --port 0 --port-file "$run_dir/port" \
   --client-settings "$run_dir/client.json" >"$run_dir/service.log" 2>&1 &
@@ -32,4 +52,13 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -s "$run_dir/client.json" ] || { echo "run.sh: gm-service did not start" >&2; exit 1; }
-SHAPECLASH_GM_SETTINGS="$run_dir/client.json" build/release/app/shapeclash "$@"
+SHAPECLASH_GM_SETTINGS="$run_dir/client.json" setsid build/release/app/shapeclash "$@" <&0 &
+game_pid=$!
+# A trapped signal interrupts wait while the game is still finishing: wait again, once per signal.
+status=0
+for _ in $(seq 100); do
+  status=0
+  wait "$game_pid" || status=$?
+  kill -0 "$game_pid" 2>/dev/null || break
+done
+exit "$status"
