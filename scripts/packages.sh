@@ -26,5 +26,5 @@ install_hint() {
   shift 2
   echo "$me: cannot install the Debian packages it needs ($why). As root, run:" >&2
   echo "  apt-get update && apt-get install -y --no-install-recommends $*" >&2
-  echo "then run $me again." >&2
+  echo "then start the command again." >&2
 }
