@@ -88,7 +88,9 @@ void InGameController::StartGame() {
 
 void InGameController::OnLevelCompleted(bool isSuccess) {
   EndGame(isSuccess);
-  if (TutorialController* tutorials = TutorialController::Instance())
+  // Most levels end with no hint on screen: asking then would warn on every level.
+  if (TutorialController* tutorials = TutorialController::Instance();
+      tutorials && tutorials->activeTutorial())
     tutorials->StopActiveTutorial();
 }
 

@@ -14,8 +14,9 @@
 // - The first Completed after GameStarted ends the game: later raises are ignored. The stat
 //   saves are held (PlayerStats::HoldSaves) from then until GameEnded is raised, where the
 //   level's end is saved whole (GameController). The active
-//   tutorial hint is stopped; 1 s of game time later "GameoverPanel" is logged and the panel
-//   changes to the game-over panel with 100..199 coins; its OnCompleted raises GameEnded.
+//   tutorial hint, if one is on screen, is stopped (none: nothing is asked, so no warning); 1 s of
+//   game time later "GameoverPanel" is logged and the panel changes to the game-over panel with
+//   100..199 coins; its OnCompleted raises GameEnded.
 // - Dispose forgets the current level at once (CurrentLevel reads null) and destroys its game
 //   object at the end of the frame, as Destroy does. A level disposed and not yet gone when the
 //   next one is instantiated is destroyed first: one level exists at a time.

@@ -7,8 +7,8 @@
 //   without a live hint (error "There is not a tutorial with type: Tap").
 // - The active hint is cleared by its completion, just before onComplete runs.
 // - StopActiveTutorial dismisses the active hint (the level flow calls it when a level
-//   completes); without one it warns "There is not an active tutorial!". Errors and the warning
-//   go to the engine's log.
+//   completes with a hint on screen); without one it warns "There is not an active tutorial!".
+//   Errors and the warning go to the engine's log.
 #include <functional>
 #include <string>
 

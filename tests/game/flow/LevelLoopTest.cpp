@@ -258,6 +258,18 @@ TEST_F(LevelLoop, TheActiveHintStopsWhenTheLevelCompletes) {
   EXPECT_EQ(tutorials.activeTutorial(), nullptr);
 }
 
+// Most levels end with no hint on screen: the level flow does not ask the controller to stop
+// one, which would warn "There is not an active tutorial!" on every level.
+TEST_F(LevelLoop, ALevelEndWithoutAHintWarnsNothing) {
+  StartToFirstLevel();
+  ASSERT_EQ(TutorialController::Instance()->activeTutorial(), nullptr);
+  engine::LogCapture log;
+  levels().CurrentLevel()->LevelCompleted(true, 0);
+  Frames(2);
+  ASSERT_EQ(recorder.Count("Completed:1"), 1);
+  EXPECT_EQ(log.Texts(engine::LogType::Warning), Lines{});
+}
+
 TEST_F(LevelLoop, AGameEndReportsAdvancesDisposesClosesAndLoadsTheNext) {
   StartToFirstLevel();
   engine::Ref<LevelBehaviour> first(levels().CurrentLevel());
