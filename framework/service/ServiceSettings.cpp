@@ -8,14 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/runtime/KesLog.h"
+#include "engine/log/Debug.h"
 
 namespace framework {
 namespace {
 
-KesLog& Log() {
-  static KesLog log{"ServiceSettings", DebugLevels::Info};
-  return log;
+// The user must mend these, so they go to the engine's log, which is always on, not through a
+// KesLog that stays silent unless the debug mode is on. Same line shape as a KesLog's.
+void ReportSettingsError(const std::string& message) {
+  engine::Debug::LogError("[ServiceSettings] [Load]: " + message);
 }
 
 bool ParseGameId(const std::string& text, int32_t& out) {
@@ -78,15 +79,15 @@ ServiceSettings ServiceSettings::Load(const std::string& dataDir) {
     if (ReadFile(path, fromFile, error))
       settings = fromFile;
     else
-      Log().Error("Service settings in " + path.string() + " are ignored: " + error, "Load");
+      ReportSettingsError("Service settings in " + path.string() + " are ignored: " + error);
   } else if (named && *named) {
-    Log().Error("Service settings file " + path.string() + " does not exist", "Load");
+    ReportSettingsError("Service settings file " + path.string() + " does not exist");
   }
   Override("SHAPECLASH_GM_URL", settings.url);
   Override("SHAPECLASH_GM_SECRET_KEY", settings.secretKey);
   if (const char* id = std::getenv("SHAPECLASH_GM_GAME_ID"); id && *id) {
     if (!ParseGameId(id, settings.gameId))
-      Log().Error("SHAPECLASH_GM_GAME_ID is not a 32-bit integer; ignored", "Load");
+      ReportSettingsError("SHAPECLASH_GM_GAME_ID is not a 32-bit integer; ignored");
   }
   return settings;
 }

@@ -27,10 +27,10 @@ class ServiceSettingsTest : public ::testing::Test {
       _saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
       unsetenv(name);
     }
-    KesLog::IsDebugModeOn = true;
+    // The user must see these errors in a normal run, where the components' debug log is off.
+    KesLog::IsDebugModeOn = false;
   }
   void TearDown() override {
-    KesLog::IsDebugModeOn = false;
     for (size_t i = 0; i < _saved.size(); ++i) {
       if (_saved[i])
         setenv(kVariables[i], _saved[i]->c_str(), 1);
