@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "app/headless/AutoplayBot.h"
 #include "app/headless/LevelRecorder.h"
@@ -27,6 +29,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 #include "framework/navigation/Nav.h"
+#include "framework/runtime/KesLog.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
 #include "game/flow/GameController.h"
@@ -55,6 +58,35 @@ bool PrepareDataDir(const std::string& dir, std::string& problem) {
 
 bool IsReadOnly(const std::string& dir) {
   return ::access(dir.c_str(), W_OK) != 0 && errno == EROFS;
+}
+
+// Opens the log in the data folder; false with the problem when the run cannot go on. A
+// read-only disk is no such problem: the game plays on without its log (errors still reach the
+// error stream) and its store says that progress cannot be saved.
+bool OpenLog(const std::string& dir, std::string& problem) {
+  if (IsReadOnly(dir)) {
+    engine::Debug::LogError(fmt::format(
+        "shapeclash: data folder {} is read-only ({}): this run keeps no log and cannot save "
+        "progress",
+        dir, std::strerror(EROFS)));
+    return true;
+  }
+  const std::string file = (std::filesystem::path(dir) / HeadlessRunner::LogFileName).string();
+  const std::optional<std::string> failed = engine::Debug::OpenLogFile(file);
+  if (failed)
+    problem = fmt::format("cannot open the log file {}: {}", file, *failed);
+  return !failed;
+}
+
+// A folder named on the command line that is not there is the user's to mend, not a scene
+// that fails to load.
+bool FindResources(const std::filesystem::path& root, std::string& problem) {
+  std::error_code error;
+  if (std::filesystem::is_directory(root, error))
+    return true;
+  const bool there = std::filesystem::exists(root, error);
+  problem = "resources folder " + root.string() + (there ? " is not a folder" : " does not exist");
+  return false;
 }
 
 // The manual clock's wall clock starts now, so first launches and the dates a run records are
@@ -91,7 +123,9 @@ bool HeadlessRunner::Start() {
     return !_finished;
   _started = true;
   _wallStart = std::chrono::steady_clock::now();
-  _log = std::make_unique<engine::LogCapture>(!_options.verbose);
+  // Silent: ForwardLog copies the lines to the error stream (all of them with --verbose).
+  _log = std::make_unique<engine::LogCapture>(true);
+  framework::KesLog::IsDebugModeOn = _options.verbose;
   if (!OpenStorage())
     return false;
   engine::Screen::Reset();
@@ -146,22 +180,24 @@ bool HeadlessRunner::OpenStorage() {
   _lock = std::move(lock.lock);
   engine::Application::SetPersistentDataPath(dir);
   const std::filesystem::path folder(dir);
-  // On a read-only disk the game plays on without its log (errors still reach the error
-  // stream) and its store says once that progress cannot be saved.
-  if (!engine::Debug::OpenLogFile((folder / "shapeclash.log").string()) && !IsReadOnly(dir)) {
-    Fail(ExitEnvironment, "cannot open the log file in " + dir);
+  if (!OpenLog(dir, problem)) {
+    Fail(ExitEnvironment, problem);
     return false;
   }
   if (!lock.unlocked.empty())
     engine::Debug::LogWarning("shapeclash: the data folder is not locked (" + lock.unlocked + ")");
   // A store that cannot be opened has been reported; the game still starts, with defaults.
-  (void)engine::PlayerPrefs::Open((folder / "prefs.sqlite").string());
+  (void)engine::PlayerPrefs::Open((folder / StoreFileName).string());
   _storageOpen = true;
   const std::filesystem::path root = _options.resourceRoot.empty()
                                          ? engine::ResourcePath::DefaultRoot()
                                          : std::filesystem::path(_options.resourceRoot);
   if (root.empty()) {
     Fail(ExitEnvironment, "no resources folder found (set SHAPECLASH_RESOURCES)");
+    return false;
+  }
+  if (!FindResources(root, problem)) {
+    Fail(ExitEnvironment, problem);
     return false;
   }
   engine::Resources::SetRoot(root);
@@ -289,11 +325,14 @@ void HeadlessRunner::QuitOnSignal(int signal) {
   _finished = true;
 }
 
+// The message goes to the error stream at once and to the log file, where the user finds it
+// later; ForwardLog does not repeat it.
 void HeadlessRunner::Fail(int exitCode, const std::string& message) {
   if (_exitCode == ExitOk) {
     _exitCode = exitCode;
     _failure = message;
     _err << "shapeclash: " << message << '\n';
+    engine::Debug::LogError("shapeclash: " + message);
   }
   _finished = true;
 }
@@ -301,26 +340,46 @@ void HeadlessRunner::Fail(int exitCode, const std::string& message) {
 void HeadlessRunner::ForwardLog() {
   if (!_log)
     return;
-  for (const engine::LogCapture::Line& line : _log->lines())
-    if (_options.verbose ||
-        ((line.type == engine::LogType::Error || line.type == engine::LogType::Exception) &&
-         (_failure.empty() || line.text.find(_failure) == std::string::npos)))
+  for (const engine::LogCapture::Line& line : _log->lines()) {
+    const bool error =
+        line.type == engine::LogType::Error || line.type == engine::LogType::Exception;
+    const bool repeat = !_failure.empty() && line.text.find(_failure) != std::string::npos;
+    if ((_options.verbose || error) && !repeat)
       _err << "[" << engine::ToString(line.type) << "] " << line.text << '\n';
+  }
   _log->Clear();
 }
 
+// A disk that stayed full or read-only to the end kept this run's progress in memory only: the
+// run did not do what it was for.
+void HeadlessRunner::CheckSaved() {
+  engine::PlayerPrefs::Save();
+  if (engine::PlayerPrefs::isHoldingBack())
+    Fail(ExitEnvironment,
+         "the progress of this run could not be saved to " + engine::PlayerPrefs::path());
+}
+
+// Where the player stands: read from the game while it runs (also before any level ended, as
+// with --exit-at-start), kept from Finish on, when the stats and the clock are gone.
+RunSummary HeadlessRunner::Standing() const {
+  if (!_engine)
+    return _standing;
+  RunSummary standing = _standing;
+  standing.gameSeconds = engine::Time::timeAsDouble();
+  if (game::PlayerStats::HasStat(game::StatKeys::PlayerLevel)) {
+    standing.finalLevel = game::PlayerData::PlayerLevel();
+    std::tie(standing.league, standing.place) = LevelRecorder::LeagueStanding();
+  }
+  return standing;
+}
+
 RunSummary HeadlessRunner::Summary() const {
-  RunSummary summary;
+  RunSummary summary = Standing();
   for (const LevelReport& report : _reports) {
     ++summary.levels;
     (report.won ? summary.won : summary.lost) += 1;
     summary.coins += report.coins;
-    summary.league = report.league;
-    summary.place = report.place;
   }
-  const bool live = _engine && game::PlayerStats::HasStat(game::StatKeys::PlayerLevel);
-  summary.finalLevel = live ? game::PlayerData::PlayerLevel() : _finalLevel;
-  summary.gameSeconds = _engine ? engine::Time::timeAsDouble() : _gameSeconds;
   summary.wallSeconds = _wallSeconds;
   return summary;
 }
@@ -343,8 +402,7 @@ void HeadlessRunner::Finish() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
     // Taken before the stats and the clock go away.
     const RunSummary summary = Summary();
-    _finalLevel = summary.finalLevel;
-    _gameSeconds = summary.gameSeconds;
+    _standing = Standing();
     PrintReports();
     LeaveToBackground();
     if (_exitCode == ExitOk || (_quitSignal != 0 && _exitCode == ExitSignalBase + _quitSignal)) {
@@ -355,6 +413,7 @@ void HeadlessRunner::Finish() {
     _engine->Quit();
     game::PlayerStats::SaveDirtyStats();
     game::PlayerStats::Shutdown();
+    CheckSaved();
     _tracer.reset();
     _bot.reset();
     _recorder.reset();

@@ -22,15 +22,23 @@
 //   options.maxSeconds of game time, or SIGINT/SIGTERM came (QuitSignals): an application quit.
 // - Each ended level prints its LevelReport line at the end of its frame, after the level's end
 //   is stored; Finish prints the summary line after a successful run or a signal's quit. Errors
-//   go to the error stream as "shapeclash: ...".
+//   go to the error stream as "shapeclash: ..." and to the log file.
+// - The summary's league is the player's league at the end (also when no level ended, as with
+//   --exit-at-start).
 // - The manual clock's UTC wall clock starts at the real time, or at options.utcStartMilliseconds
 //   (a replay); what a level does never depends on it.
-// - Engine log lines go to the log file; errors and exceptions are copied to the error stream,
-//   every line with options.verbose.
-// - Exit codes: 0 done, 1 the data folder, log or resources folder is unusable, 2 bad input (a
-//   scene or level that does not load, an empty level list, a scene without the game, an empty
-//   --data-dir, a data folder in use: "data folder <path> is in use by process <pid>"), 3 the
-//   time limit, 130 and 143 quit by SIGINT and SIGTERM.
+// - Engine log lines go to the log file (shapeclash.log in the data folder); errors and
+//   exceptions are copied to the error stream once, every line with options.verbose, which also
+//   switches the components' debug log on (framework::KesLog::IsDebugModeOn).
+// - A read-only data folder is said once ("data folder <path> is read-only (<reason>): ...");
+//   the run plays on without its log.
+// - Exit codes: 0 done, 1 the environment: the data folder, log or resources folder is unusable
+//   ("resources folder <path> does not exist"), or the progress of the run could not be saved
+//   (the store still held its writes back at Finish, a full or read-only disk: the summary is
+//   printed, then "the progress of this run could not be saved to <store>"), 2 bad input (a
+//   command-line value, a scene or level that does not load, an empty level list, a scene
+//   without the game, an empty --data-dir, a data folder in use: "data folder <path> is in use
+//   by process <pid>"), 3 the time limit, 130 and 143 quit by SIGINT and SIGTERM.
 // - The backend client runs as in the game: the scene's service host talks to the service the
 //   settings name (none: offline). On the manual clock each frame waits up to 5 ms for network
 //   activity while requests are in flight; Finish sends the game to the background first and
@@ -69,6 +77,9 @@ class HeadlessRunner {
   static constexpr int ExitTimeLimit = 3;
   static constexpr int ExitSignalBase = 128;  // + the signal: 130 SIGINT, 143 SIGTERM
   static constexpr double FrameSeconds = 1.0 / 60.0;
+  // In the data folder.
+  static constexpr const char* LogFileName = "shapeclash.log";
+  static constexpr const char* StoreFileName = "prefs.sqlite";
 
   HeadlessRunner(RunOptions options, std::ostream& out, std::ostream& err);
   ~HeadlessRunner();
@@ -101,6 +112,8 @@ class HeadlessRunner {
   void PrintReports();
   void QuitOnSignal(int signal);
   void Fail(int exitCode, const std::string& message);
+  void CheckSaved();
+  RunSummary Standing() const;
   void CheckTimeLimit();
   void ForwardLog();
   void Pace();
@@ -135,8 +148,7 @@ class HeadlessRunner {
   int64_t _frames = 0;
   std::chrono::steady_clock::time_point _wallStart;
   double _wallSeconds = 0;
-  int _finalLevel = 0;  // kept from Finish on, when the stats are gone
-  double _gameSeconds = 0;
+  RunSummary _standing;                   // level, league, place and game time, kept from Finish on
   std::pair<int, int> _resolution{0, 0};  // the quality hook's last render resolution
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/headless/ContestScene.h"
@@ -154,14 +155,23 @@ void LevelRecorder::OnGameEnded(bool success) {
   report.won = success;
   report.wallet = game::PlayerData::CurrencyAmount();
   report.coins = report.wallet - _walletBefore;
-  report.league = LeagueName(game::PlayerData::LeaderboardLeagueIndex());
-  report.place = game::PlayerData::LeaderboardPosition();
+  std::tie(report.league, report.place) = LeagueStanding();
   const double now = engine::Time::timeAsDouble();
   report.gameSeconds = now - _startTime;
   _clockStart = now;
   ++_levelsEnded;
   if (_onReport)
     _onReport(report);
+}
+
+std::pair<std::string, int> LevelRecorder::LeagueStanding() {
+  const int index = game::PlayerData::LeaderboardLeagueIndex();
+  if (index >= 0)
+    return {LeagueName(index), game::PlayerData::LeaderboardPosition()};
+  const auto* table = engine::Object::FindObjectOfType<game::LeaderboardTableElement>(true);
+  if (table && !table->LeagueData().empty())
+    return {LeagueName(0), table->LeagueData().front().PlayerCount};
+  return {LeagueName(0), game::PlayerData::LeaderboardPosition()};
 }
 
 // The authored league name; "League<n>" when no table in the scene names it.

@@ -13,6 +13,8 @@
 // - A GameEnded without a GameStarted is ignored.
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/headless/LevelReport.h"
 #include "engine/core/Event.h"
@@ -40,6 +42,9 @@ class LevelRecorder {
   int levelsEnded() const { return _levelsEnded; }
   // Game time when the current level started (or the last one ended).
   double levelClockStart() const { return _clockStart; }
+  // The player's league name and place. A player with no league yet (a first run before its
+  // first game-over panel) stands where the league table will seed them: last in league 0.
+  static std::pair<std::string, int> LeagueStanding();
 
  private:
   void OnGameStarted();

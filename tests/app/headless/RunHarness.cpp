@@ -60,12 +60,20 @@ Contest ContestOfEntry(const std::string& entry) {
   return Contest::Unknown;
 }
 
-std::vector<std::string> RunResult::Lines() const {
+std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(out);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> RunResult::Lines() const {
+  return LinesOf(out);
+}
+
+std::vector<std::string> RunResult::ErrorLines() const {
+  return LinesOf(err);
 }
 
 std::string RunResult::OutWithoutWallTime() const {

@@ -19,10 +19,14 @@ struct RunResult {
   std::vector<LevelReport> reports;
 
   std::vector<std::string> Lines() const;
+  std::vector<std::string> ErrorLines() const;
   // stdout without the wall time at the end of the summary line.
   std::string OutWithoutWallTime() const;
   std::string FirstErrorLine() const;
 };
+
+// The lines of a text, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
 
 RunResult RunGame(const RunOptions& options);
 RunOptions Options(const std::filesystem::path& dataDir, int levels, uint32_t seed = 1);

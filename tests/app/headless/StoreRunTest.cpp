@@ -203,6 +203,30 @@ TEST(StoreRunTest, AFullDiskNeitherThrowsTheStoreAwayNorStopsTheGame) {
         << entry.path();
 }
 
+// A disk still full at the end: the run played, but what it was for is lost, so it exits with
+// the environment's code and says so once, after the store's own line.
+TEST(StoreRunTest, ADiskFullToTheEndExitsWithOneSayingNothingWasSaved) {
+  sc::test::SmallDisk disk(1024);
+  if (!disk.mounted())
+    GTEST_SKIP() << disk.problem();
+  const fs::path data = disk.path() / "data";
+  ASSERT_EQ(test::RunGame(test::Options(data, 1)).exitCode, 0);
+  const std::string level = Stored(data, "PlayerLevel");
+  disk.Fill();
+  const test::RunResult result = test::RunGame(test::Options(data, 1));
+  disk.Free();
+  EXPECT_EQ(result.exitCode, HeadlessRunner::ExitEnvironment) << result.err;
+  ASSERT_EQ(result.reports.size(), 1u) << result.err;
+  EXPECT_TRUE(result.out.find("summary levels 1 ") != std::string::npos) << result.out;
+  const std::vector<std::string> errors = result.ErrorLines();
+  ASSERT_EQ(errors.size(), 2u) << result.err;
+  EXPECT_TRUE(errors[0].starts_with("[error] PlayerPrefs: progress cannot be saved to "))
+      << errors[0];
+  EXPECT_EQ(errors[1], "shapeclash: the progress of this run could not be saved to " +
+                           (data / "prefs.sqlite").string());
+  EXPECT_EQ(Stored(data, "PlayerLevel"), level) << "the store keeps what it held";
+}
+
 TEST(StoreRunTest, AReadOnlyDiskPlaysFromTheStoreAndKeepsIt) {
   sc::test::SmallDisk disk(1024);
   if (!disk.mounted())
@@ -212,12 +236,18 @@ TEST(StoreRunTest, AReadOnlyDiskPlaysFromTheStoreAndKeepsIt) {
   const std::string coins = Stored(data, "CurrencyAmount");
   ASSERT_TRUE(disk.SetReadOnly(true));
   const test::RunResult result = test::RunGame(test::Options(data, 1));
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.exitCode, HeadlessRunner::ExitEnvironment) << result.err;
   ASSERT_EQ(result.reports.size(), 1u) << result.err;
   EXPECT_EQ(result.reports[0].level, 3);
-  EXPECT_TRUE(result.err.starts_with("[error] PlayerPrefs: progress cannot be saved to "))
-      << result.err;
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  const std::vector<std::string> errors = result.ErrorLines();
+  ASSERT_EQ(errors.size(), 3u) << result.err;
+  EXPECT_EQ(errors[0], "[error] shapeclash: data folder " + data.string() +
+                           " is read-only (Read-only file system): this run keeps no log and "
+                           "cannot save progress");
+  EXPECT_TRUE(errors[1].starts_with("[error] PlayerPrefs: progress cannot be saved to "))
+      << errors[1];
+  EXPECT_TRUE(errors[2].starts_with("shapeclash: the progress of this run could not be saved"))
+      << errors[2];
   ASSERT_TRUE(disk.SetReadOnly(false));
   EXPECT_EQ(Stored(data, "PlayerLevel"), "3");
   EXPECT_EQ(Stored(data, "CurrencyAmount"), coins);
