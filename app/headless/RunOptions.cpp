@@ -1,11 +1,62 @@
 #include "app/headless/RunOptions.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <type_traits>
 
 namespace app {
+
+namespace {
+
+// Decimal digits only, the whole text, within [least, most].
+std::optional<int64_t> ReadWholeNumber(const std::string& text, int64_t least, int64_t most) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value);
+  if (text.empty() || problem != std::errc() || stop != end || value < least || value > most)
+    return std::nullopt;
+  return value;
+}
+
+// A finite decimal number, the whole text, within [least, most] (above `least` when
+// `aboveLeast`): "nan" and "inf" are read by from_chars but are never a count or a time.
+std::optional<double> ReadNumber(const std::string& text, double least, double most,
+                                 bool aboveLeast = false) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value);
+  if (text.empty() || problem != std::errc() || stop != end || !std::isfinite(value) ||
+      value < least || value > most || (aboveLeast && value == least))
+    return std::nullopt;
+  return value;
+}
+
+// A numeric option whose every refusal states its rule in one line, "--levels must be a whole
+// number of at least 1" (CLI11's own range text prints the double's 309-digit maximum).
+template <typename Number, typename Read>
+CLI::Option* AddNumber(CLI::App& app, const std::string& name, Number& field, Read read,
+                       const std::string& rule, const std::string& description) {
+  return app
+      .add_option_function<std::string>(
+          name,
+          [&field, read, refusal = name + " must be " + rule](const std::string& text) {
+            const auto value = read(text);
+            if (!value)
+              throw CLI::ValidationError(refusal);
+            field = Number(*value);
+          },
+          description + " (" + rule + ")")
+      ->type_name(std::is_integral_v<Number> ? "INT" : "NUMBER")
+      ->default_str(fmt::format("{}", field));
+}
+
+}  // namespace
 
 std::optional<int64_t> ParseUtcStart(const std::string& text) {
   if (text.size() != 20)
@@ -28,15 +79,23 @@ std::optional<int64_t> ParseUtcStart(const std::string& text) {
 }
 
 void RunOptions::AddTo(CLI::App& app) {
+  constexpr double Largest = std::numeric_limits<double>::max();
   app.add_flag("--headless", headless, "Run without a window; the autoplay bot plays");
-  app.add_option("--levels", levels, "Levels to play before exiting")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str();
-  app.add_option("--seed", seed, "Seed of the game's and the bot's random sources")
-      ->capture_default_str();
-  app.add_option("--skill", skill, "Bot skill: 0 slow and sloppy, 1 quick and precise")
-      ->check(CLI::Range(0.0f, 1.0f))
-      ->capture_default_str();
+  AddNumber(
+      app, "--levels", levels,
+      [](const std::string& text) {
+        return ReadWholeNumber(text, 1, std::numeric_limits<int>::max());
+      },
+      "a whole number of at least 1", "Levels to play before exiting");
+  AddNumber(
+      app, "--seed", seed,
+      [](const std::string& text) {
+        return ReadWholeNumber(text, 0, std::numeric_limits<uint32_t>::max());
+      },
+      "a whole number from 0 to 4294967295", "Seed of the game's and the bot's random sources");
+  AddNumber(
+      app, "--skill", skill, [](const std::string& text) { return ReadNumber(text, 0, 1); },
+      "a number from 0 to 1", "Bot skill: 0 slow and sloppy, 1 quick and precise");
   app.add_option_function<std::string>(
       "--data-dir", [this](const std::string& folder) { dataDir = folder; },
       "Folder for the player's data and the log (default: the user's data directory)");
@@ -54,11 +113,13 @@ void RunOptions::AddTo(CLI::App& app) {
       ->type_name("YYYY-MM-DDTHH:MM:SSZ")
       ->excludes("--real-time");
   app.add_flag("--trace", trace, "Print every screen change and tutorial hint with the game time");
-  app.add_flag("--verbose", verbose, "Copy every engine log line to stderr (default: errors only)");
-  app.add_option("--max-seconds", maxSeconds,
-                 "Game seconds one level may last before the run fails")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str();
+  app.add_flag("--verbose", verbose,
+               "Copy every engine log line to stderr (default: errors only) and switch the "
+               "components' debug log on");
+  AddNumber(
+      app, "--max-seconds", maxSeconds,
+      [](const std::string& text) { return ReadNumber(text, 0, Largest, true); },
+      "a number of seconds above 0", "Game seconds one level may last before the run fails");
   app.add_flag("--exit-at-start", exitAtStart,
                "Stop at the first GameStarted and shut down as usual (start-up timing)");
 }

@@ -4,8 +4,10 @@
 //
 // Rules:
 // - AddTo registers the options on a CLI11 app; the defaults are the member initialisers.
-// - --skill is 0..1 and --levels, --max-seconds are positive: values outside are refused by the
-//   parser with CLI11's message and a non-zero exit code (CLI11_PARSE).
+// - Numbers are decimal text, finite ("nan" and "inf" are refused): --levels a whole number of
+//   at least 1, --seed a whole number from 0 to 4294967295, --skill from 0 to 1, --max-seconds
+//   above 0. A refused value throws a CLI::ValidationError whose text is the whole message:
+//   "--levels must be a whole number of at least 1" (ParseCommandLine turns it into exit 2).
 // - No dataDir means the user's data folder (engine::Application::persistentDataPath); one given
 //   empty (`--data-dir ''`) is refused by the runner. An empty resourceRoot means the engine's
 //   default resources folder.

@@ -1,12 +1,12 @@
 // shapeclash: the game's command-line front end. Without a window front end (not built yet) it
 // always plays headless: the autoplay bot plays the wanted levels, one line per level and a
 // summary go to stdout (see app/headless/HeadlessRunner.h).
-#include <CLI/CLI.hpp>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "app/headless/CommandLine.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/QuitSignals.h"
 #include "app/headless/RunOptions.h"
@@ -22,10 +22,10 @@ bool HasScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Shape Clash"};
   app::RunOptions options;
-  options.AddTo(cli);
-  CLI11_PARSE(cli, argc, argv);
+  if (const std::optional<int> exitCode = app::ParseCommandLine(
+          {argv + std::min(argc, 1), argv + argc}, options, std::cout, std::cerr))
+    return *exitCode;
   if (!options.headless && HasScreen())
     std::fprintf(stderr, "shapeclash: the window front end is not built yet; running headless\n");
   app::QuitSignals::Install();

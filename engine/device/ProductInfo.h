@@ -2,7 +2,8 @@
 // ProductInfo: the game's identity, in one place.
 namespace engine::ProductInfo {
 
-inline constexpr const char* Version = "1.0.0";
+// project(VERSION) in the top CMakeLists.txt.
+inline constexpr const char* Version = SC_PRODUCT_VERSION;
 inline constexpr const char* Identifier = "com.kesgames.shapeclash";
 inline constexpr const char* ProductName = "Shape Clash";
 // The data folder's name under $XDG_DATA_HOME.

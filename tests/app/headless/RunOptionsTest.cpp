@@ -1,25 +1,24 @@
 #include <gtest/gtest.h>
-#include <CLI/CLI.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/headless/CommandLine.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/headless/RunOptions.h"
+#include "engine/device/Application.h"
 
 namespace app {
 namespace {
 
-// Parses like main does; returns CLI11's exit code (0 when accepted).
-int Parse(std::vector<std::string> args, RunOptions& options) {
-  CLI::App cli{"test"};
-  options.AddTo(cli);
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    cli.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    return error.get_exit_code();
-  }
-  return 0;
+// Parses as main does; the exit code when the program would end there, 0 when it would run.
+int Parse(std::vector<std::string> args, RunOptions& options, std::string* err = nullptr) {
+  std::ostringstream out, errors;
+  const std::optional<int> exitCode = ParseCommandLine(std::move(args), options, out, errors);
+  if (err)
+    *err = errors.str();
+  return exitCode.value_or(0);
 }
 
 TEST(RunOptionsTest, DefaultsWithoutArguments) {
@@ -84,6 +83,87 @@ TEST(RunOptionsTest, SkillBoundsAreAccepted) {
     RunOptions options;
     EXPECT_EQ(Parse({"--skill", skill}, options), 0) << skill;
   }
+}
+
+TEST(RunOptionsTest, NumbersAreReadInFullAtTheirBounds) {
+  RunOptions options;
+  ASSERT_EQ(
+      Parse({"--levels", "1", "--seed", "4294967295", "--skill", "1", "--max-seconds", "1e-3"},
+            options),
+      0);
+  EXPECT_EQ(options.levels, 1);
+  EXPECT_EQ(options.seed, 4294967295u);
+  EXPECT_FLOAT_EQ(options.skill, 1.0f);
+  EXPECT_DOUBLE_EQ(options.maxSeconds, 0.001);
+}
+
+// Every refusal is one line naming the rule, and exit code 2 whatever CLI11's own code is.
+TEST(RunOptionsTest, ARefusedValueIsOneLineAndExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::string levels = "shapeclash: --levels must be a whole number of at least 1\n";
+  const std::string seed = "shapeclash: --seed must be a whole number from 0 to 4294967295\n";
+  const std::string skill = "shapeclash: --skill must be a number from 0 to 1\n";
+  const std::string seconds = "shapeclash: --max-seconds must be a number of seconds above 0\n";
+  const std::vector<Case> cases = {
+      {{"--levels", "0"}, levels},
+      {{"--levels", "abc"}, levels},
+      {{"--levels", "-2"}, levels},
+      {{"--levels", "2.5"}, levels},
+      {{"--levels", "3x"}, levels},
+      {{"--levels", "99999999999"}, levels},
+      {{"--levels"}, "shapeclash: --levels: 1 required INT missing\n"},
+      {{"--seed", "-1"}, seed},
+      {{"--seed", "4294967296"}, seed},
+      {{"--seed", "x"}, seed},
+      {{"--skill", "1.5"}, skill},
+      {{"--skill", "-0.1"}, skill},
+      {{"--skill", "nan"}, skill},
+      {{"--skill", "inf"}, skill},
+      {{"--skill", ""}, skill},
+      {{"--max-seconds", "0"}, seconds},
+      {{"--max-seconds", "-5"}, seconds},
+      {{"--max-seconds", "nan"}, seconds},
+      {{"--max-seconds", "inf"}, seconds},
+      {{"--max-seconds", "-inf"}, seconds},
+      {{"--max-seconds", "1e999"}, seconds},
+      {{"--no-such-option"},
+       "shapeclash: The following argument was not expected: "
+       "--no-such-option\n"},
+      {{"--utc-start", "now"},
+       "shapeclash: --utc-start: 'now' is not a UTC time like 2026-01-01T00:00:00Z\n"},
+      {{"--real-time", "--utc-start", "2026-01-01T00:00:00Z"},
+       "shapeclash: --real-time excludes --utc-start\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    std::string err;
+    EXPECT_EQ(Parse(c.args, options, &err), HeadlessRunner::ExitBadInput) << c.args.front();
+    EXPECT_EQ(err, c.line) << c.args.front() << " " << c.args.back();
+  }
+}
+
+TEST(RunOptionsTest, VersionPrintsTheProductVersion) {
+  RunOptions options;
+  std::ostringstream out, err;
+  EXPECT_EQ(ParseCommandLine({"--version"}, options, out, err), HeadlessRunner::ExitOk);
+  EXPECT_EQ(out.str(), "shapeclash " + engine::Application::version() + "\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(RunOptionsTest, HelpNamesTheEnvironmentTheFilesAndTheExitCodes) {
+  RunOptions options;
+  std::ostringstream out, err;
+  EXPECT_EQ(ParseCommandLine({"--help"}, options, out, err), HeadlessRunner::ExitOk);
+  for (const char* part :
+       {"SHAPECLASH_DATA_DIR", "SHAPECLASH_GM_SETTINGS", "SHAPECLASH_GM_URL",
+        "SHAPECLASH_GM_GAME_ID", "SHAPECLASH_GM_SECRET_KEY", "SHAPECLASH_RESOURCES",
+        "SHAPECLASH_GM_OFF", "prefs.sqlite", "shapeclash.log", "0 done", "1 the environment",
+        "2 bad input", "3 a level over", "130 SIGINT", "143 SIGTERM", "--levels INT=6"})
+    EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST(RunOptionsTest, OutOfRangeOrMalformedValuesAreRefused) {
