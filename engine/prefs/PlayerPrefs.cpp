@@ -1,6 +1,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/log/Debug.h"
 #include "engine/prefs/PrefsStore.h"
@@ -13,6 +15,7 @@ struct State {
   std::string path;
   bool open = false;
   bool warnedUnopened = false;
+  std::function<void()> commitObserver;
 };
 
 State& state() {
@@ -31,6 +34,13 @@ PrefsStore* current() {
     s.store = PrefsStore::OpenMemory();
   }
   return s.store.get();
+}
+
+// After a write or a batch's end: tells the observer when that was a commit.
+void Committed() {
+  const State& s = state();
+  if (s.commitObserver && s.store && s.store->batchDepth() == 0)
+    s.commitObserver();
 }
 
 }  // namespace
@@ -72,6 +82,7 @@ bool PlayerPrefs::isHoldingBack() {
 void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
   if (auto* store = current())
     store->SetInteger(key, PrefsType::Int, value);
+  Committed();
 }
 
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
@@ -83,6 +94,7 @@ int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
   if (auto* store = current())
     store->SetReal(key, PrefsType::Float, double(value));
+  Committed();
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
@@ -94,6 +106,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
 void PlayerPrefs::SetLong(const std::string& key, int64_t value) {
   if (auto* store = current())
     store->SetInteger(key, PrefsType::Long, value);
+  Committed();
 }
 
 int64_t PlayerPrefs::GetLong(const std::string& key, int64_t defaultValue) {
@@ -105,6 +118,7 @@ int64_t PlayerPrefs::GetLong(const std::string& key, int64_t defaultValue) {
 void PlayerPrefs::SetBool(const std::string& key, bool value) {
   if (auto* store = current())
     store->SetInteger(key, PrefsType::Bool, value ? 1 : 0);
+  Committed();
 }
 
 bool PlayerPrefs::GetBool(const std::string& key, bool defaultValue) {
@@ -116,6 +130,7 @@ bool PlayerPrefs::GetBool(const std::string& key, bool defaultValue) {
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
   if (auto* store = current())
     store->SetText(key, PrefsType::String, value);
+  Committed();
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
@@ -132,11 +147,13 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 void PlayerPrefs::DeleteKey(const std::string& key) {
   if (auto* store = current())
     store->Delete(key);
+  Committed();
 }
 
 void PlayerPrefs::DeleteAll() {
   if (auto* store = current())
     store->DeleteAll();
+  Committed();
 }
 
 void PlayerPrefs::Save() {
@@ -164,6 +181,10 @@ void PlayerPrefs::WaitForCheckpoints() {
     store->WaitForCheckpoints();
 }
 
+void PlayerPrefs::SetCommitObserver(std::function<void()> observer) {
+  state().commitObserver = std::move(observer);
+}
+
 PlayerPrefs::Batch::Batch() {
   if (auto* store = current())
     store->BeginBatch();
@@ -173,6 +194,7 @@ PlayerPrefs::Batch::~Batch() {
   // A store opened or closed inside the batch ignores the unmatched end.
   if (auto* store = state().store.get())
     store->EndBatch();
+  Committed();
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 //   cannot be saved, goes on in memory from the file's contents, and writes what changed to the
 //   file at the next Batch or Save that finds it writable again (isHoldingBack() meanwhile).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -60,6 +61,10 @@ class PlayerPrefs {
   static int64_t callerThreadCheckpointCount();
   static int64_t checkpointedFrames();
   static void WaitForCheckpoints();
+  // Test hook: `observer` runs right after each commit (every write outside a Batch, the end of
+  // every outermost Batch), so a kill test can end the process between two commits. Empty: none
+  // (the default); it must not be changed from inside itself.
+  static void SetCommitObserver(std::function<void()> observer);
 
   class Batch {
    public:

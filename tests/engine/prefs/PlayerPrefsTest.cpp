@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <variant>
+#include <vector>
 
 #include "tests/engine/prefs/PrefsFixture.h"
 
@@ -196,6 +197,30 @@ TEST_F(PlayerPrefsTest, NestedBatchCommitsOnlyWhenTheOutermostEnds) {
   // Without a batch, each write is visible to another connection at once.
   PlayerPrefs::SetInt("c", 3);
   EXPECT_EQ(QueryText(file, count), "2");
+}
+
+TEST_F(PlayerPrefsTest, CommitObserverRunsRightAfterEachCommit) {
+  // What another connection sees each time the observer runs: the commit is already there.
+  std::vector<std::string> seen;
+  PlayerPrefs::SetCommitObserver(
+      [&] { seen.push_back(QueryText(file, "SELECT count(*) FROM prefs")); });
+  PlayerPrefs::SetInt("a", 1);
+  (void)PlayerPrefs::GetInt("a");  // reads commit nothing
+  {
+    PlayerPrefs::Batch outer;
+    PlayerPrefs::SetString("b", "x");
+    {
+      PlayerPrefs::Batch inner;
+      PlayerPrefs::SetFloat("c", 1.5f);
+    }
+    PlayerPrefs::SetLong("d", 4);
+    EXPECT_EQ(seen.size(), 1u);
+  }
+  PlayerPrefs::DeleteKey("a");
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "4", "3"}));
+  PlayerPrefs::SetCommitObserver({});
+  PlayerPrefs::SetBool("e", true);
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(PlayerPrefsTest, CloseInsideABatchCommitsIt) {
