@@ -245,6 +245,8 @@ void KesGmSessionReporting::ReportSession(int duration, bool updateDuration) {
 
 void KesGmSessionReporting::ClearBankedImpressions() {
   _impressionDataCollection.Clear();
+  // Both empty or neither: a bank half cleared would report its time again.
+  engine::PlayerPrefs::Batch cleared;
   SetRawImpressionData(EmptyJson);
   SetDuration(0);
 }
@@ -310,6 +312,9 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
     _log.Debug("NewSessionData: Duration: " + std::to_string(duration) +
                ", ImpressionData: " + raw + " ");
     container.SentImpressionDataList.push_back(std::move(entry));
+    // The time leaves the bank as it joins the queue: a kill between the two would queue it
+    // again, under a new id, at the next start.
+    engine::PlayerPrefs::Batch queued;
     SetSentSessionData(container.ToJsonText());
     ClearBankedImpressions();
   }
@@ -358,10 +363,15 @@ void KesGmSessionReporting::AcceptBatch(SentSessionDataContainer& pending,
   // By id: two entries of one second share their key.
   for (const std::string& id : batch.Ids())
     pending.RemoveId(id);
-  SetSentSessionData(pending.SentImpressionDataList.empty() ? EmptyJson : pending.ToJsonText());
-  const std::string stored = UpdatedSessionDataKeyString();
-  const std::string sent = JoinKeys(batch.Keys());
-  SetUpdatedSessionDataKeyString(stored.empty() ? sent : stored + "," + sent);
+  {
+    // The entries leave the queue as their keys join the acknowledgement: a kill between the
+    // two would lose it. Committed before the acknowledgement goes out.
+    engine::PlayerPrefs::Batch accepted;
+    SetSentSessionData(pending.SentImpressionDataList.empty() ? EmptyJson : pending.ToJsonText());
+    const std::string stored = UpdatedSessionDataKeyString();
+    const std::string sent = JoinKeys(batch.Keys());
+    SetUpdatedSessionDataKeyString(stored.empty() ? sent : stored + "," + sent);
+  }
   NotifyServerWithKeys();
 }
 

@@ -6,7 +6,8 @@
 //
 // Rules (entries):
 // - Time flows stopwatch -> "gmSessionDuration" -> an entry in "gmSentImpressionData" -> its
-//   key in "gmUpdatedSessionDataKeys" once accepted -> cleared once acknowledged. An entry is
+//   key in "gmUpdatedSessionDataKeys" once accepted -> cleared once acknowledged; each step is
+//   one commit to the store, so a kill never leaves the time in two places or none. An entry is
 //   removed only after a 200 from the service; failed reports and acknowledgements are retried
 //   after 10 s of real time under "RetrySessionData" / "RetrySessionSuccess" (not overriding).
 // - Pending entries go in DeliveryBatch-bounded batches, oldest first, each sent as soon as the
