@@ -161,8 +161,16 @@ void KesGmPlayerProgress::StartProgress(int level) {
   if (!CheckLevel(level))
     return;
   if (!IsGameStartTracked()) {
-    engine::PlayerPrefs::SetInt(GameStartKey, 1);
-    FinishStep(GameStartStepName, 1);
+    bool send = false;
+    {
+      // The flag and the finished game start commit together: a kill between them would lose
+      // the step for good.
+      engine::PlayerPrefs::Batch gameStart;
+      engine::PlayerPrefs::SetInt(GameStartKey, 1);
+      send = StoreFinishedStep(GameStartStepName, 1);
+    }
+    if (send)
+      SendProgress();
   }
   StartStep(StepName(level));
 }
@@ -227,39 +235,47 @@ void KesGmPlayerProgress::StopProgress(int level, int status) {
 }
 
 void KesGmPlayerProgress::FinishStep(const std::string& name, int status) {
+  if (StoreFinishedStep(name, status))
+    SendProgress();
+}
+
+bool KesGmPlayerProgress::StoreFinishedStep(const std::string& name, int status) {
   PlayerProgress* running = GetNonFinalizedProgress(name, "StopProgress");
   if (!running)
-    return;
+    return false;
   Log.Debug("Progress Stopped.Name:" + name + " Status:" + std::to_string(status));
   PlayerProgress step = *running;
   step.Finalize(status == 1 ? 1 : 0);
   _nonFinalizedProgressDictionary.Remove(name);
+  // The step leaves the running ones, joins the delivery and passes its level in one commit: a
+  // kill between them would lose the step or replay the level.
+  engine::PlayerPrefs::Batch finished;
   // A stale stored copy would come back after a restart and add its time to a later attempt.
   if (_isPersistent)
     SaveNonFinalized();
-  HandToDelivery(std::move(step));
+  const bool send = HandToDelivery(std::move(step));
   if ((status == 1 || status == 2) && name.find('L') != std::string::npos)
     engine::PlayerPrefs::SetInt(ProgressLevel, StoredLevel() + 1);
+  return send;
 }
 
 // ---- Delivery ---------------------------------------------------------------------------------
 
-void KesGmPlayerProgress::HandToDelivery(PlayerProgress step) {
+bool KesGmPlayerProgress::HandToDelivery(PlayerProgress step) {
   if (CoroutineController::IsCoroutineRunning(SendCoroutineKey)) {
     _waitingToBeSentProgressList.push_back(std::move(step));
     SaveFinalized();
-    return;
+    return false;
   }
   if (!_batchId.empty()) {
-    // The sealed batch goes first, now, as it was; this step follows in the next one.
+    // The sealed batch goes first, as it was; this step follows in the next one.
     _waitingToBeSentProgressList.push_back(std::move(step));
     SaveFinalized();
-    SendProgress();
-    return;
+    return true;
   }
   Merge(step);
   SaveFinalized();
-  SendProgress();
+  return true;
 }
 
 void KesGmPlayerProgress::Merge(const PlayerProgress& step) {

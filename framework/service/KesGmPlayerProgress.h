@@ -8,7 +8,9 @@
 //   (default 1). A level's step is named "L" + the level with at least three digits (L001,
 //   L1000). A level of 0 or below logs "Level can NOT be lower than 1!" and changes nothing.
 // - The first StartProgress stops "GameStart" (running since the first construction of the
-//   install) with status 1 and stores 1 under "gmProgressGameStart".
+//   install) with status 1 and stores 1 under "gmProgressGameStart", in the commit that keeps
+//   the finished step. A finished step leaves the running ones, joins the delivery and raises
+//   the level in one commit, made before its delivery starts.
 // - StopProgress(status): 0 failed, 1 succeeded, 2 failed but passed (delivered as 0); 1 and 2
 //   raise "gmProgressLevel" by one. Other values log the long status message, nothing changes.
 // - Host pause(true) / focus(false) stop every running clock, pause(false) / focus(true) restart
@@ -104,7 +106,11 @@ class KesGmPlayerProgress {
   void StartStep(const std::string& name);
   PlayerProgress* GetNonFinalizedProgress(const std::string& name, const char* caller);
   void FinishStep(const std::string& name, int status);
-  void HandToDelivery(PlayerProgress step);
+  // Finishes the running step and stores the change in one commit; true when a delivery is to
+  // start (after the commit, so that nothing is sent that a kill could take back).
+  bool StoreFinishedStep(const std::string& name, int status);
+  // Files the finished step for delivery and stores it; true when a delivery is to start.
+  bool HandToDelivery(PlayerProgress step);
   void Merge(const PlayerProgress& step);
   void SendProgress();
   engine::Routine SendProgressRoutine();
