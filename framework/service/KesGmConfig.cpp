@@ -160,6 +160,8 @@ KesGmConfig::KesGmConfig(int32_t gameId, std::string secretKey)
     _isFirstSession = false;
   } else {
     _isFirstSession = true;
+    // Together: a first session marked without its launch time would give a wrong user age.
+    engine::PlayerPrefs::Batch firstLaunch;
     engine::PlayerPrefs::SetInt(kIsFirstTimeKey, 0);
     SetInitialLaunchTime(engine::DateTime::UtcNow());
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/net/WebRequest.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "framework/runtime/CoroutineController.h"
 #include "framework/runtime/CoroutineWorker.h"
 #include "framework/service/KesGm.h"
@@ -235,16 +236,21 @@ engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
     co_return;
   }
   _appsFlyerAttributionParameters = result;
-  config->SetIsAttributionUpdated(true);
-  const auto store = [&result](const char* key, void (KesGmConfig::*set)(const std::string&),
-                               KesGmConfig& target) {
-    if (const auto it = result.find(key); it != result.end() && !it->is_null())
-      (target.*set)(KesGmHelper::ValueText(*it));
-  };
-  store("refSource", &KesGmConfig::SetRefSource, *config);
-  store("refCampaign", &KesGmConfig::SetRefCampaign, *config);
-  store("refAdGroup", &KesGmConfig::SetRefAdGroup, *config);
-  store("refCreative", &KesGmConfig::SetRefCreative, *config);
+  {
+    // The flag and the answer's values commit together: after a kill between them the flag
+    // would keep the attribution from being asked for again, its values lost.
+    engine::PlayerPrefs::Batch attributed;
+    config->SetIsAttributionUpdated(true);
+    const auto store = [&result](const char* key, void (KesGmConfig::*set)(const std::string&),
+                                 KesGmConfig& target) {
+      if (const auto it = result.find(key); it != result.end() && !it->is_null())
+        (target.*set)(KesGmHelper::ValueText(*it));
+    };
+    store("refSource", &KesGmConfig::SetRefSource, *config);
+    store("refCampaign", &KesGmConfig::SetRefCampaign, *config);
+    store("refAdGroup", &KesGmConfig::SetRefAdGroup, *config);
+    store("refCreative", &KesGmConfig::SetRefCreative, *config);
+  }
   Log.Debug("Player Attribution data is updated successfully:\nRefSource:" + config->RefSource() +
                 "\nRefCampaign:" + config->RefCampaign() + "\nRefAdGroup:" + config->RefAdGroup() +
                 "\nRefCreative:" + config->RefCreative(),
