@@ -57,6 +57,8 @@ void GameObject::SetActive(bool active) {
     return;
   const bool wasActive = activeInHierarchy();
   _activeSelf = active;
+  if (_scene)
+    _scene->StructureChanged();
   const bool isActive = activeInHierarchy();
   if (wasActive == isActive || isTemplate())
     return;
@@ -74,6 +76,8 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component& added = *component;
   component->_gameObject = this;
   _components.push_back(std::move(component));
+  if (_scene)
+    _scene->StructureChanged();
   if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&added);
       behaviour && !isTemplate() && activeInHierarchy())
     _scene->AwakeAndEnable(*behaviour);

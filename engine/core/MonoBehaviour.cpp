@@ -11,6 +11,8 @@ void Behaviour::SetEnabled(bool enabled) {
   if (_enabled == enabled)
     return;
   _enabled = enabled;
+  if (_gameObject && !_gameObject->isTemplate())
+    _gameObject->scene().StructureChanged();
   if (auto* behaviour = dynamic_cast<MonoBehaviour*>(this);
       behaviour && _gameObject && !_gameObject->isTemplate())
     gameObject().scene().EnabledChanged(*behaviour);

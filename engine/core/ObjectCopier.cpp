@@ -161,9 +161,7 @@ std::unique_ptr<GameObject> ObjectCopier::CopyTree(const GameObject& original, S
   copy->_tag = original._tag;
   const Transform& from = original.transform();
   Transform& to = copy->transform();
-  to._localPosition = from._localPosition;
-  to._localRotation = from._localRotation;
-  to._localScale = from._localScale;
+  to.CopyLocalPose(from);
   copies[&original] = copy.get();
   copies[&from] = &to;
 
@@ -187,7 +185,7 @@ std::unique_ptr<GameObject> ObjectCopier::CopyTree(const GameObject& original, S
 
   for (const auto& child : from._children) {
     std::unique_ptr<GameObject> childCopy = CopyTree(*child, scene, copies, pairs);
-    childCopy->transform()._parent = &to;
+    childCopy->transform().LinkParent(&to);
     to._children.push_back(std::move(childCopy));
   }
   return copy;
@@ -277,7 +275,7 @@ Component& ObjectCopier::AddDetached(GameObject& object, std::unique_ptr<Compone
 
 GameObject& ObjectCopier::AdoptDetached(Transform& parent, std::unique_ptr<GameObject> child) {
   GameObject& adopted = *child;
-  child->transform()._parent = &parent;
+  child->transform().LinkParent(&parent);
   parent._children.push_back(std::move(child));
   return adopted;
 }

@@ -98,14 +98,16 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
     return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   owners.erase(it);
-  object.transform()._parent = nullptr;
+  object.transform().LinkParent(nullptr);
+  StructureChanged();
   return owned;
 }
 
 void Scene::Attach(std::unique_ptr<GameObject> object, Transform* parent, int index) {
   GameObject& attached = *object;
   attached._scene = this;
-  attached.transform()._parent = parent;
+  attached.transform().LinkParent(parent);
+  StructureChanged();
   auto& owners = parent ? parent->_children : _roots;
   if (index < 0 || index > int(owners.size()))
     index = int(owners.size());
@@ -229,6 +231,7 @@ void Scene::DestroyGameObjectNow(GameObject& object) {
   std::vector<Ref<GameObject>> subtree;
   CollectSubtree(object, true, subtree);
   std::vector<Ref<MonoBehaviour>> behaviours;
+  StructureChanged();
   for (const auto& entry : subtree) {
     entry->_destroying = true;
     entry->_destroyRequested = true;
@@ -257,6 +260,7 @@ void Scene::DestroyComponentNow(Component& component) {
   if (object._destroying)
     return;  // goes with its object
   component._destroying = true;
+  StructureChanged();
   Ref<Component> alive(component);
   if (auto* behaviour = dynamic_cast<MonoBehaviour*>(&component)) {
     if (behaviour->_enabledCalled)
@@ -274,6 +278,7 @@ void Scene::DestroyComponentNow(Component& component) {
     return;
   std::unique_ptr<Component> owned = std::move(*it);
   components.erase(it);
+  StructureChanged();
   owned.reset();
 }
 

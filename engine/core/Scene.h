@@ -14,6 +14,7 @@
 //   per-frame list leaves holes that are closed between phases.
 // - Behaviours that became enabled during a phase are not called in that phase; they get Start at
 //   the beginning of the next frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,10 @@ class Scene {
   void ForEachActiveBehaviour(const std::function<void(MonoBehaviour&)>& call) const;
 
   size_t pendingDestroyCount() const { return _destroyQueue.size() + _timedDestroys.size(); }
+
+  // Changes whenever what Traverse would visit may have changed (objects or components added,
+  // removed, re-parented, re-ordered, activated or enabled): caches of walks compare it.
+  uint64_t structureVersion() const { return _structureVersion; }
 
  private:
   friend class Object;
@@ -93,6 +98,7 @@ class Scene {
   template <class F>
   void ForEachRunning(F call);
   void CloseHoles();
+  void StructureChanged() { ++_structureVersion; }
 
   Engine& _engine;
   std::vector<std::unique_ptr<GameObject>> _roots;
@@ -102,6 +108,7 @@ class Scene {
   std::vector<Ref<MonoBehaviour>> _pendingStarts;
   std::vector<Ref<Object>> _destroyQueue;
   std::vector<TimedDestroy> _timedDestroys;
+  uint64_t _structureVersion = 0;
 };
 
 }  // namespace engine

@@ -20,29 +20,84 @@ float SafeDivide(float value, float by) {
 
 Transform::~Transform() = default;
 
+// The same expressions, in the same order, as walking the parent chain on every read: the cached
+// values are bit-identical to the uncached ones.
+const Transform::World& Transform::world() const {
+  if (!_worldDirty)
+    return _world;
+  const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
+                          glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1.0f), _localScale);
+  if (_parent) {
+    const World& up = _parent->world();
+    _world.localToWorld = up.localToWorld * local;
+    _world.position = Vector3(up.localToWorld * Vector4(_localPosition, 1.0f));
+    _world.rotation = up.rotation * _localRotation;
+    _world.lossyScale = up.lossyScale * _localScale;
+  } else {
+    _world = World{local, _localPosition, _localRotation, _localScale};
+  }
+  _worldDirty = false;
+  _inverseDirty = true;
+  return _world;
+}
+
+const Matrix4x4& Transform::worldToLocal() const {
+  const Matrix4x4& forward = world().localToWorld;
+  if (_inverseDirty) {
+    _worldToLocal = glm::inverse(forward);
+    _inverseDirty = false;
+  }
+  return _worldToLocal;
+}
+
+void Transform::MarkWorldDirty() {
+  if (_worldDirty)
+    return;  // its subtree is dirty already
+  _worldDirty = true;
+  for (const auto& child : _children)
+    child->transform().MarkWorldDirty();
+}
+
+void Transform::LinkParent(Transform* parent) {
+  _parent = parent;
+  _worldDirty = false;  // forces the walk: the subtree may be clean under the old parent
+  MarkWorldDirty();
+}
+
+void Transform::CopyLocalPose(const Transform& from) {
+  _localPosition = from._localPosition;
+  _localRotation = from._localRotation;
+  _localScale = from._localScale;
+  MarkWorldDirty();
+}
+
 Vector3 Transform::position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  return world().position;
 }
 
 void Transform::SetPosition(const Vector3& position) {
   _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+  MarkWorldDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {
   _localPosition = position;
+  MarkWorldDirty();
 }
 
 Quaternion Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+  return world().rotation;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
   const Quaternion world = glm::normalize(rotation);
   _localRotation = _parent ? glm::normalize(Quat::Inverse(_parent->rotation()) * world) : world;
+  MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
   _localRotation = glm::normalize(rotation);
+  MarkWorldDirty();
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -60,12 +115,13 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
 
 void Transform::SetLocalScale(const Vector3& scale) {
   _localScale = scale;
+  MarkWorldDirty();
 }
 
 // Component-wise product up the chain: exact without rotated, non-uniform parents (Unity's
 // lossyScale is an approximation there too).
 Vector3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+  return world().lossyScale;
 }
 
 Vector3 Transform::forward() const {
@@ -79,21 +135,19 @@ Vector3 Transform::up() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
-                    glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1.0f), _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+  return world().localToWorld;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  return worldToLocal();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
-  return Vector3(localToWorldMatrix() * Vector4(point, 1.0f));
+  return Vector3(world().localToWorld * Vector4(point, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return Vector3(worldToLocalMatrix() * Vector4(point, 1.0f));
+  return Vector3(worldToLocal() * Vector4(point, 1.0f));
 }
 
 Vector3 Transform::TransformDirection(const Vector3& direction) const {
@@ -138,9 +192,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     const Vector3 parentScale = parent ? parent->lossyScale() : Vector3(1, 1, 1);
-    _localScale =
-        Vector3(SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
-                SafeDivide(worldScale.z, parentScale.z));
+    SetLocalScale(Vector3(SafeDivide(worldScale.x, parentScale.x),
+                          SafeDivide(worldScale.y, parentScale.y),
+                          SafeDivide(worldScale.z, parentScale.z)));
   }
   const bool isActive = object.activeInHierarchy();
   if (wasActive != isActive) {
@@ -215,6 +269,7 @@ void Transform::SetSiblingIndex(int index) {
   std::unique_ptr<GameObject> moving = std::move(list[size_t(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + index, std::move(moving));
+  gameObject().scene().StructureChanged();
 }
 
 void Transform::SetAsFirstSibling() {

@@ -2,6 +2,8 @@
 // Transform: position, rotation and scale of a GameObject, and its place in the hierarchy.
 // Rotations are quaternions; Euler helpers take degrees in Unity's Z-X-Y order.
 // Children are owned through their parent's Transform; sibling order is hierarchy order.
+// World values are cached and rebuilt lazily: a change of the local pose or the parent marks the
+// transform and its subtree dirty (a clean transform always has clean ancestors).
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -69,11 +71,29 @@ class Transform final : public Component {
   std::vector<std::unique_ptr<GameObject>>& siblings() const;
   bool FindPath(std::string_view path, Transform*& found) const;
 
+  // What the world reads derive from, computed from the parent's cached values.
+  struct World {
+    Matrix4x4 localToWorld{1.0f};
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 lossyScale{1, 1, 1};
+  };
+  const World& world() const;
+  const Matrix4x4& worldToLocal() const;
+  void MarkWorldDirty();
+  // The only ways friends change the parent link or copy a pose, so the cache cannot go stale.
+  void LinkParent(Transform* parent);
+  void CopyLocalPose(const Transform& from);
+
   Vector3 _localPosition{0, 0, 0};
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
   Transform* _parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> _children;  // a parent owns its children
+  mutable World _world;
+  mutable Matrix4x4 _worldToLocal{1.0f};
+  mutable bool _worldDirty = true;
+  mutable bool _inverseDirty = true;
 };
 
 }  // namespace engine
