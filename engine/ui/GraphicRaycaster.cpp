@@ -1,41 +1,16 @@
 #include "engine/ui/GraphicRaycaster.h"
 
-#include <algorithm>
-#include <unordered_map>
-
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GraphicRegistry.h"
 #include "engine/ui/Mask.h"
 
 namespace engine {
 
 std::vector<Graphic*> GraphicRaycaster::GraphicsInDrawOrder() {
-  std::unordered_map<const Canvas*, int> rank;
-  for (Canvas* canvas : Object::FindObjectsOfType<Canvas>())
-    rank.emplace(canvas, int(rank.size()));
-  struct Entry {
-    Graphic* graphic;
-    int order;
-    int canvasRank;
-  };
-  std::vector<Entry> entries;
-  for (Graphic* graphic : Object::FindObjectsOfType<Graphic>()) {
-    Canvas* canvas = graphic->canvas();
-    if (!canvas || !canvas->isDrawn())
-      continue;
-    Canvas& sorting = canvas->sortingCanvas();
-    const auto found = rank.find(&sorting);
-    entries.push_back({graphic, sorting.sortingOrder(), found == rank.end() ? 0 : found->second});
-  }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.order != b.order ? a.order < b.order : a.canvasRank < b.canvasRank;
-  });
-  std::vector<Graphic*> graphics;
-  graphics.reserve(entries.size());
-  for (const Entry& entry : entries)
-    graphics.push_back(entry.graphic);
-  return graphics;
+  return GraphicRegistry::For(Engine::current()).GraphicsInDrawOrder();
 }
 
 bool GraphicRaycaster::IsMaskedAt(const Graphic& graphic, Vector2 screenPoint) {
@@ -56,6 +31,7 @@ bool GraphicRaycaster::IsMaskedAt(const Graphic& graphic, Vector2 screenPoint) {
 
 std::vector<RaycastResult> GraphicRaycaster::RaycastAll(Vector2 screenPoint) {
   std::vector<RaycastResult> hits;
+  // A copy: a hit test may add a RectTransform, which rebuilds the registry's list.
   const std::vector<Graphic*> graphics = GraphicsInDrawOrder();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     Graphic* graphic = *it;

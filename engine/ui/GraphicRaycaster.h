@@ -7,7 +7,8 @@
 //   follows the Canvas rules (Canvas.h).
 // - RaycastAll keeps graphics with raycastTarget on whose rect contains the point and which no
 //   Mask above clips there (maskable graphics only); index 0 is the topmost.
-// - The lists are built fresh on each call; they stay valid until the hierarchy changes.
+// - The draw order comes from the current engine's GraphicRegistry, rebuilt only after the
+//   hierarchy or a canvas's sorting changed; the lists stay valid until the hierarchy changes.
 #include <vector>
 
 #include "engine/math/Math.h"

@@ -1,0 +1,96 @@
+#include "engine/ui/GraphicRegistry.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+namespace {
+
+struct RegistryEntry {
+  const Engine* engine;
+  std::weak_ptr<GraphicRegistry> registry;
+};
+
+// Each engine owns its registry (Engine::Attach); this list only finds it again. An entry whose
+// engine is gone has expired.
+std::vector<RegistryEntry>& Registries() {
+  static std::vector<RegistryEntry> entries;
+  return entries;
+}
+
+}  // namespace
+
+GraphicRegistry& GraphicRegistry::For(Engine& engine) {
+  auto& entries = Registries();
+  std::erase_if(entries, [](const RegistryEntry& entry) { return entry.registry.expired(); });
+  for (const RegistryEntry& entry : entries)
+    if (entry.engine == &engine)
+      if (auto registry = entry.registry.lock())
+        return *registry;
+  std::shared_ptr<GraphicRegistry> made(new GraphicRegistry(engine));
+  GraphicRegistry* raw = made.get();
+  entries.push_back({&engine, made});
+  engine.Attach(std::move(made));
+  return *raw;
+}
+
+const std::vector<Graphic*>& GraphicRegistry::GraphicsInDrawOrder() {
+  if (!IsCurrent()) {
+    _snapshot = Walk();
+    _version = _engine.scene().structureVersion();
+    _built = true;
+  }
+  return _snapshot.graphics;
+}
+
+// The canvas pointers are safe to read: destroying one changes the structure version first.
+bool GraphicRegistry::IsCurrent() const {
+  if (!_built || _version != _engine.scene().structureVersion())
+    return false;
+  return std::all_of(_snapshot.canvases.begin(), _snapshot.canvases.end(),
+                     [](const CanvasState& state) {
+                       return state.canvas->sortingOrder() == state.sortingOrder &&
+                              state.canvas->overrideSorting() == state.overrideSorting;
+                     });
+}
+
+std::vector<Graphic*> GraphicRegistry::Collect() {
+  return Walk().graphics;
+}
+
+GraphicRegistry::Snapshot GraphicRegistry::Walk() {
+  Snapshot snapshot;
+  std::unordered_map<const Canvas*, int> rank;
+  for (Canvas* canvas : Object::FindObjectsOfType<Canvas>()) {
+    rank.emplace(canvas, int(rank.size()));
+    snapshot.canvases.push_back({canvas, canvas->sortingOrder(), canvas->overrideSorting()});
+  }
+  struct Entry {
+    Graphic* graphic;
+    int order;
+    int canvasRank;
+  };
+  std::vector<Entry> entries;
+  for (Graphic* graphic : Object::FindObjectsOfType<Graphic>()) {
+    Canvas* canvas = graphic->canvas();
+    if (!canvas || !canvas->isDrawn())
+      continue;
+    Canvas& sorting = canvas->sortingCanvas();
+    const auto found = rank.find(&sorting);
+    entries.push_back({graphic, sorting.sortingOrder(), found == rank.end() ? 0 : found->second});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.canvasRank < b.canvasRank;
+  });
+  snapshot.graphics.reserve(entries.size());
+  for (const Entry& entry : entries)
+    snapshot.graphics.push_back(entry.graphic);
+  return snapshot;
+}
+
+}  // namespace engine
