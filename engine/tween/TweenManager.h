@@ -30,6 +30,7 @@ namespace engine {
 
 class Engine;
 class Object;
+struct TweenAdapter;
 
 enum class TweenKind : uint8_t {
   Float,
@@ -61,14 +62,7 @@ enum class TweenKind : uint8_t {
   PunchPosition,
   PunchRotation,
   PunchScale,
-  ImageColor,
-  ImageFade,
-  ImageFill,
-  TextColor,
-  TextFade,
-  AnchorPos,
-  AnchorPosX,
-  AnchorPosY,
+  Adapted,  // a value of another module's type, through its TweenAdapter (in the accessor pool)
 };
 
 namespace tween_detail {
@@ -96,7 +90,7 @@ struct alignas(64) Core {
   uint16_t flags = 0;
   uint16_t callbacks = 0;
 
-  void* subject = nullptr;  // what a built-in kind writes (Transform*, Image*...)
+  void* subject = nullptr;  // what the kind writes (a Transform*, an adapter's subject)
   // The typed setter (std::function<void(T)>* of the kind's T, in the sink pool), set at start;
   // null when the tween has none.
   void* sink = nullptr;
@@ -120,9 +114,11 @@ struct Accessor {
   std::function<T()> getter;
   std::function<void(T)> setter;
 };
-using AnyAccessor =
-    std::variant<std::monostate, Accessor<float>, Accessor<int>, Accessor<Vector2>,
-                 Accessor<Vector3>, Accessor<Vector4>, Accessor<Color>, std::function<void(float)>>;
+// An accessor-based kind's getter and setter, a virtual float's update, or an adapted kind's
+// adapter (a constant of the module that made the tween).
+using AnyAccessor = std::variant<std::monostate, Accessor<float>, Accessor<int>, Accessor<Vector2>,
+                                 Accessor<Vector3>, Accessor<Vector4>, Accessor<Color>,
+                                 std::function<void(float)>, const TweenAdapter*>;
 
 // A started tween's setter, moved out of its accessor so the per-frame walk reads a dense array.
 using AnySink = std::variant<std::monostate, std::function<void(float)>,

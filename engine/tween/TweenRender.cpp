@@ -5,8 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/EaseManager.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenAdapter.h"
 #include "engine/tween/TweenFlags.h"
-#include "engine/tween/UiTweenTargets.h"
 
 namespace engine::tween_render {
 namespace {
@@ -50,6 +50,11 @@ void Set(AnyAccessor& access, const T& value) {
   auto* accessor = std::get_if<tween_detail::Accessor<T>>(&access);
   if (accessor && accessor->setter)
     accessor->setter(value);
+}
+
+const TweenAdapter* AdapterIn(const AnyAccessor& access) {
+  const auto* adapter = std::get_if<const TweenAdapter*>(&access);
+  return adapter ? *adapter : nullptr;
 }
 
 // Kinds whose setter moved to the sink pool at start.
@@ -296,15 +301,9 @@ void Capture(Core& core, Extra& extra, AnyAccessor& access) {
       core.from = Pack(TransformOf(core).localRotation());
       distance = 0;
       break;
-    case TweenKind::ImageColor:
-    case TweenKind::ImageFade:
-    case TweenKind::ImageFill:
-    case TweenKind::TextColor:
-    case TweenKind::TextFade:
-    case TweenKind::AnchorPos:
-    case TweenKind::AnchorPosX:
-    case TweenKind::AnchorPosY:
-      from = ui_targets::Read(core);
+    case TweenKind::Adapted:
+      if (const TweenAdapter* adapter = AdapterIn(access))
+        from = adapter->read(core.subject);
       break;
   }
   if (!Rotation(core.kind) && core.kind != TweenKind::RotateQuaternion &&
@@ -424,15 +423,9 @@ void Apply(Core& core, Extra& extra, AnyAccessor& access, int loop, float t) {
       WritePosition(core, Vector3(Snap(core, V4(p))));
       return;
     }
-    case TweenKind::ImageColor:
-    case TweenKind::ImageFade:
-    case TweenKind::ImageFill:
-    case TweenKind::TextColor:
-    case TweenKind::TextFade:
-    case TweenKind::AnchorPos:
-    case TweenKind::AnchorPosX:
-    case TweenKind::AnchorPosY:
-      ui_targets::Write(core, v);
+    case TweenKind::Adapted:
+      if (const TweenAdapter* adapter = AdapterIn(access))
+        adapter->write(core.subject, adapter->snaps ? Snap(core, v) : v);
       return;
     default:
       return;

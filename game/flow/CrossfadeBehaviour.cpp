@@ -7,8 +7,8 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/log/Debug.h"
 #include "engine/tween/DOTween.h"
-#include "engine/tween/UiTweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 
 namespace game {
 

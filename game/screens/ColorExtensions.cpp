@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/tween/DOTween.h"
-#include "engine/tween/UiTweens.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TransformTweens.h"
-#include "engine/tween/UiTweens.h"
+#include "engine/ui/UiTweens.h"
 #include "framework/runtime/CoroutineController.h"
 #include "game/flow/PlayerData.h"
 #include "game/screens/KiloFormatter.h"
