@@ -42,24 +42,9 @@ double Tolerance(double) {
   return 1e-9;
 }
 
-// The common eases without a call; the rest go through EaseManager.
+// The common eases inline (EaseManager::EvaluateQuick), the rest through a call.
 inline float QuickEase(const Core& core, float t) {
-  switch (core.ease) {
-    case Ease::Linear:
-      return t;
-    case Ease::InQuad:
-      return t * t;
-    case Ease::OutQuad:
-      return -t * (t - 2);
-    case Ease::InOutQuad: {
-      if (t < 0.5f)
-        return 2 * t * t;
-      const float u = 2 * t - 2;
-      return 1 - 0.5f * u * u;
-    }
-    default:
-      return EaseManager::Evaluate(core.ease, t, core.overshoot, core.period);
-  }
+  return EaseManager::EvaluateQuick(core.ease, t, core.overshoot, core.period);
 }
 
 template <class T>

@@ -1,8 +1,11 @@
-// Every ease against its closed-form definition, and the authored curve.
+// Every ease against its closed-form definition, the quick path against the full one, and the
+// authored curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/tween/AnimationCurve.h"
@@ -137,6 +140,41 @@ TEST(EaseManagerTest, EveryEaseMatchesItsFormulaAtQuarterPoints) {
     for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
       EXPECT_NEAR(EaseManager::Evaluate(c.ease, float(t)), c.formula(t), 2e-5)
           << c.name << " at t = " << t;
+    }
+  }
+}
+
+// The scheduler's per-frame path eases through EvaluateQuick; it must give what Evaluate gives for
+// every ease, every point of the course and every overshoot, amplitude and period.
+TEST(EaseManagerTest, QuickPathMatchesTheFullOneForEveryEase) {
+  struct Parameters {
+    float overshoot, period;
+  };
+  const Parameters parameters[] = {{EaseManager::kDefaultOvershoot, EaseManager::kDefaultPeriod},
+                                   {0.0f, 0.0f},
+                                   {0.5f, 0.2f},
+                                   {3.0f, 0.6f},
+                                   {2.7f, -0.5f},
+                                   {4.0f, 1.0f}};
+  constexpr int kPoints = 4093;  // prime: most points are no binary fractions, whose sums are exact
+  for (int e = int(Ease::Unset); e <= int(Ease::Custom); ++e) {
+    const Ease ease = Ease(e);
+    for (const Parameters& p : parameters) {
+      float worst = 0, worstAt = 0;
+      for (int i = 0; i <= kPoints; ++i) {
+        const float t = float(i) / kPoints;
+        const float full = EaseManager::Evaluate(ease, t, p.overshoot, p.period);
+        const float quick = EaseManager::EvaluateQuick(ease, t, p.overshoot, p.period);
+        // Relative to the larger of the value and 1: a unit in the last place of 1 at most.
+        const float error = std::abs(quick - full) / std::max(1.0f, std::abs(full));
+        if (!(error <= worst)) {
+          worst = error;
+          worstAt = t;
+        }
+      }
+      EXPECT_LE(worst, std::numeric_limits<float>::epsilon())
+          << "ease " << e << " (overshoot " << p.overshoot << ", period " << p.period
+          << ") differs most at t = " << worstAt;
     }
   }
 }
