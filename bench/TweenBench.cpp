@@ -3,8 +3,10 @@
 // Workload, the same for every library: N tweens, each moving three floats (one Vector3 written
 // through a setter into a flat array of targets) with in-out-quad easing, 1 s long, yoyo loops
 // forever, stepped at 60 Hz for 600 frames; and 1,000 sequences of three such tweens (0.5, 0.25,
-// 0.25 s) looping as yoyo. Reported: ns per tween update (counter ns_per_update), ns per tween
-// made (ns_per_create), heap allocations per frame and per made tween once the pool is warm.
+// 0.25 s) looping as yoyo. The UI case moves N anchored positions and fades N images the same way
+// (kinds the ui module adds to the tween core). Reported: ns per tween update (counter
+// ns_per_update), ns per tween made (ns_per_create), heap allocations per frame and per made tween
+// once the pool is warm.
 #include <benchmark/benchmark.h>
 #include <tweeny.h>
 
@@ -17,6 +19,9 @@
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
 
 namespace {
 
@@ -117,6 +122,23 @@ void BM_Engine_UpdateTransforms(benchmark::State& state) {
   }
   world.Step();
   StepAndReport(state, world, double(n));
+}
+
+// Half anchored-position tweens, half fades: two tweens per element.
+void BM_Engine_UpdateUi(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  EngineWorld world;
+  for (size_t i = 0; i < n; ++i) {
+    engine::Image& image = engine::GameObject::Create("e").AddComponent<engine::Image>();
+    engine::DOAnchorPos(image.rectTransform(), engine::Vector2(EndOf(i)), 1.0f)
+        .SetEase(engine::Ease::InOutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+    engine::DOFade(image, 0, 1.0f)
+        .SetEase(engine::Ease::InOutQuad)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+  }
+  world.Step();
+  StepAndReport(state, world, double(2 * n));
 }
 
 void BM_Engine_Create(benchmark::State& state) {
@@ -304,6 +326,7 @@ BENCHMARK(BM_Engine_UpdateTransforms)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_UpdateUi)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_Create)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_Sequences)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_CreateSequences)->Unit(benchmark::kMillisecond);
