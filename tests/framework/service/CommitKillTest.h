@@ -5,21 +5,24 @@
 // open batch committed, as with SIGKILL); a second child then restarts the client on what the
 // first left; this process checks the store and the service after each.
 //
-// A child starts from this process's memory with only the forking thread: no store is open here
-// at a fork (its checkpoint worker would be missing) and this process never sends a request (its
-// engine is the children's starting point). The service's threads stay here, idle at each fork.
+// A child starts from this process's memory with only the forking thread, so this process has
+// no other thread at a fork: no store is open here then (its checkpoint worker would be missing)
+// and the service runs in a process of its own. This process never sends a client request: its
+// engine is the children's starting point.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "engine/log/LogCapture.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/framework/service/ClientFixture.h"
-#include "tools/gm-service/GmService.h"
+#include "tests/framework/service/ServiceProcess.h"
 
 namespace sc::test {
 
@@ -49,12 +52,13 @@ class CommitKillTest : public ClientFixture {
     for (int k = 1; k <= MaxCommits; ++k) {
       SCOPED_TRACE("killed after commit " + std::to_string(k));
       ASSERT_NO_FATAL_FAILURE(FreshStoreAndService(k));
+      ASSERT_EQ(ThreadCount(), 1) << "a child forked now could hang on another thread's lock";
       const int first = RunInChild(k, prepare, scenario);
       ASSERT_TRUE(first == Killed || first == Finished) << "exit " << first;
       Inspect(atKill);
-      ASSERT_EQ(RunInChild(
-                    0, [] { return true; }, restart),
-                Finished);
+      const Part nothing = [] { return true; };
+      ASSERT_EQ(ThreadCount(), 1);
+      ASSERT_EQ(RunInChild(0, nothing, restart), Finished);
       Inspect(afterRestart);
       if (first == Finished) {
         EXPECT_GT(k, 1) << "the scenario made no commit to kill";
@@ -66,7 +70,8 @@ class CommitKillTest : public ClientFixture {
     FAIL() << "the scenario made more than " << MaxCommits << " commits";
   }
 
-  tools::GmService& service() { return *_service; }
+  // What the service holds now.
+  nlohmann::json ServiceState() const { return _service->State(); }
 
  private:
   static constexpr const char* StoreName = "prefs.sqlite";
@@ -74,6 +79,11 @@ class CommitKillTest : public ClientFixture {
   static constexpr int Killed = 42;
   static constexpr int PartFailed = 3;
   static constexpr unsigned ChildSeconds = 60;
+
+  static long ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+  }
 
   void Inspect(const std::function<void()>& check) {
     engine::PlayerPrefs::Open(dir().file(StoreName));
@@ -85,23 +95,23 @@ class CommitKillTest : public ClientFixture {
     _service.reset();
     for (const char* suffix : {"", "-wal", "-shm"})
       std::filesystem::remove(dir().file(std::string(StoreName) + suffix));
-    _service = std::make_unique<tools::GmService>(
-        tools::GmServiceConfig::ForGame(KillGameId, KillSecretKey),
-        dir().file("gm-" + std::to_string(k) + ".sqlite"));
-    ASSERT_TRUE(_service->Start());
+    _service =
+        std::make_unique<ServiceProcess>(tools::GmServiceConfig::ForGame(KillGameId, KillSecretKey),
+                                         dir().file("gm-" + std::to_string(k) + ".sqlite"));
+    ASSERT_TRUE(_service->running());
   }
 
-  // The child's exit code: Finished, Killed, PartFailed, or -1 when a signal ended it.
+  // The child's exit code (Finished, Killed, PartFailed), or minus the signal that ended it.
   int RunInChild(int killAt, const Part& prepare, const Part& body) {
     const pid_t child = fork();
     if (child < 0)
-      return -1;
+      return -SIGABRT;
     if (child == 0)
       RunChild(killAt, prepare, body);
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-      return -1;
-    return WEXITSTATUS(status);
+    if (waitpid(child, &status, 0) != child)
+      return -SIGABRT;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }
 
   [[noreturn]] void RunChild(int killAt, const Part& prepare, const Part& body) {
@@ -119,7 +129,7 @@ class CommitKillTest : public ClientFixture {
     _exit(body() ? Finished : PartFailed);
   }
 
-  std::unique_ptr<tools::GmService> _service;
+  std::unique_ptr<ServiceProcess> _service;
 };
 
 }  // namespace sc::test

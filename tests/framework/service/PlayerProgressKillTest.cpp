@@ -59,7 +59,7 @@ class PlayerProgressKillTest : public CommitKillTest {
 
   // The attempts the service holds for `stepName` with `status`.
   int Delivered(const std::string& stepName, int status) {
-    const engine::Json state = service().State();
+    const engine::Json state = ServiceState();
     int count = 0;
     for (const engine::Json& row : state["progress"])
       if (row["stepName"] == stepName && row["status"] == status)
@@ -93,7 +93,7 @@ TEST_F(PlayerProgressKillTest, GameStartIsTrackedOnlyOnceItsStepIsKept) {
       [this] {
         // Untracked, the next level start finishes it: it must not have been delivered yet.
         EXPECT_EQ(Delivered("GameStart", 1), GameStartTracked() ? 1 : 0)
-            << service().State()["progress"].dump();
+            << ServiceState()["progress"].dump();
       });
 }
 
@@ -126,7 +126,7 @@ TEST_F(PlayerProgressKillTest, AFinishedStepIsRunningOrDeliveredAndPassesItsLeve
       },
       [&] {
         const int delivered = Delivered("L001", 1);
-        EXPECT_EQ(delivered + (running() ? 1 : 0), 1) << service().State()["progress"].dump();
+        EXPECT_EQ(delivered + (running() ? 1 : 0), 1) << ServiceState()["progress"].dump();
         EXPECT_EQ(Level(), 1 + delivered);
       });
 }

@@ -52,7 +52,7 @@ class SessionReportingKillTest : public CommitKillTest {
   }
   int ServiceSeconds() {
     int seconds = 0;
-    const nlohmann::json state = service().State();
+    const nlohmann::json state = ServiceState();
     for (const auto& session : state["sessions"])
       seconds += session["duration"].get<int>();
     return seconds;
@@ -60,7 +60,7 @@ class SessionReportingKillTest : public CommitKillTest {
 
   std::set<std::string> Acknowledged() {
     std::set<std::string> keys;
-    const nlohmann::json state = service().State();
+    const nlohmann::json state = ServiceState();
     for (const auto& key : state["acknowledgedKeys"])
       keys.insert(key.get<std::string>());
     return keys;
@@ -77,7 +77,7 @@ class SessionReportingKillTest : public CommitKillTest {
       seconds += entry.Duration;
     const std::set<std::string> acknowledged = Acknowledged();
     const std::string waiting = KesGmSessionReporting::UpdatedSessionDataKeyString();
-    const nlohmann::json sessions = service().State()["sessions"];
+    const nlohmann::json sessions = ServiceState()["sessions"];
     for (const auto& session : sessions) {
       const std::string key = session["key"];
       // This scenario's one entry, stored by the service and still queued, counts once.
@@ -94,7 +94,7 @@ class SessionReportingKillTest : public CommitKillTest {
 
   // After the restart: the time was delivered once, its key acknowledged, nothing left over.
   void CheckDeliveredOnceAndAcknowledged() {
-    const nlohmann::json sessions = service().State()["sessions"];
+    const nlohmann::json sessions = ServiceState()["sessions"];
     EXPECT_EQ(ServiceSeconds(), BankedSeconds) << sessions.dump();
     const std::set<std::string> acknowledged = Acknowledged();
     for (const auto& session : sessions)
