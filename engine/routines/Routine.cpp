@@ -86,79 +86,6 @@ RoutinePoolStats RoutinePoolStatistics() {
   return {pool.inUse, pool.systemAllocations};
 }
 
-namespace {
-
-bool IsClassName(std::string_view part) {
-  return !part.empty() && part.front() >= 'A' && part.front() <= 'Z';
-}
-
-// "Foo<T>" -> "Foo".
-std::string_view WithoutTemplateArguments(std::string_view part) {
-  const size_t open = part.find('<');
-  return open == std::string_view::npos || open == 0 ? part : part.substr(0, open);
-}
-
-// The qualified name in "Ret ns::Class::Method(Params) const": ends at the '(' that matches the
-// last ')', starts after the last space outside template brackets.
-std::string_view QualifiedName(std::string_view signature) {
-  const size_t close = signature.rfind(')');
-  if (close == std::string_view::npos)
-    return signature;
-  size_t open = close;
-  for (int depth = 0; open-- > 0;) {
-    if (signature[open] == ')')
-      ++depth;
-    else if (signature[open] == '(' && depth-- == 0)
-      break;
-  }
-  if (open == std::string_view::npos)
-    return signature;
-  size_t start = open;
-  for (int depth = 0; start > 0; --start) {
-    const char ch = signature[start - 1];
-    if (ch == '>')
-      ++depth;
-    else if (ch == '<')
-      --depth;
-    else if (ch == ' ' && depth == 0)
-      break;
-  }
-  return signature.substr(start, open - start);
-}
-
-// Splits at the last "::" outside template brackets: {"ns::Class", "Method"}.
-std::pair<std::string_view, std::string_view> SplitLast(std::string_view qualified) {
-  int depth = 0;
-  for (size_t i = qualified.size(); i-- > 1;) {
-    const char ch = qualified[i];
-    if (ch == '>')
-      ++depth;
-    else if (ch == '<')
-      --depth;
-    else if (ch == ':' && qualified[i - 1] == ':' && depth == 0)
-      return {qualified.substr(0, i - 1), qualified.substr(i + 1)};
-  }
-  return {{}, qualified};
-}
-
-std::string_view OwnerOf(std::string_view scope) {
-  const std::string_view last = SplitLast(scope).second;
-  return IsClassName(last) ? WithoutTemplateArguments(last) : std::string_view{};
-}
-
-}  // namespace
-
-RoutineNames ParseRoutineNames(std::string_view functionName) {
-  if (const size_t with = functionName.find(" [with "); with != std::string_view::npos)
-    functionName = functionName.substr(0, with);
-  if (const size_t lambda = functionName.rfind("::<lambda"); lambda != std::string_view::npos) {
-    const auto enclosing = SplitLast(QualifiedName(functionName.substr(0, lambda)));
-    return {OwnerOf(enclosing.first), functionName.substr(lambda + 2)};
-  }
-  const auto [scope, name] = SplitLast(QualifiedName(functionName));
-  return {OwnerOf(scope), name};
-}
-
 }  // namespace detail
 
 void* Routine::operator new(size_t size) {
@@ -207,23 +134,25 @@ Routine::Instruction Routine::TakeCurrent() {
 }
 
 std::string_view Routine::ownerName() const {
-  if (!_handle)
-    return {};
-  const promise_type& p = _handle.promise();
-  return p.names ? std::string_view(p.names->owner) : detail::ParseRoutineNames(p.function).owner;
+  return _handle ? _handle.promise().owner : std::string_view{};
 }
 
 std::string_view Routine::name() const {
-  if (!_handle)
-    return {};
-  const promise_type& p = _handle.promise();
-  return p.names ? std::string_view(p.names->name) : detail::ParseRoutineNames(p.function).name;
+  return _handle ? _handle.promise().routineName : std::string_view{};
+}
+
+std::string_view Routine::functionName() const {
+  return _handle ? std::string_view(_handle.promise().function) : std::string_view{};
 }
 
 Routine&& Routine::Named(std::string owner, std::string name) && {
-  if (_handle)
-    _handle.promise().names = std::make_unique<promise_type::Names>(
+  if (_handle) {
+    promise_type& p = _handle.promise();
+    p.names = std::make_unique<promise_type::Names>(
         promise_type::Names{std::move(owner), std::move(name)});
+    p.owner = p.names->owner;
+    p.routineName = p.names->name;
+  }
   return std::move(*this);
 }
 

@@ -14,11 +14,10 @@
 //   MoveNext does not run a yielded nested routine: it hands it over in TakeCurrent, and whoever
 //   drives the routine re-yields it (`co_yield std::move(instruction)`) so the runner runs it.
 // - A routine carries two names for generated keys: its owner class and its own name. They are
-//   taken from the function it is written in ("game::PlayerStats::SaveTimer" gives owner
-//   "PlayerStats", name "SaveTimer"; a free function has no owner) and can be set by hand.
-//   Classes and namespaces are told apart by the project's naming: a class starts upper case, a
-//   namespace lower case. A lambda is named "<lambda(...)>" as the compiler prints it, owned by
-//   the class of the function it is written in.
+//   written where the routine is defined, in its return type, so every instance carries them:
+//     engine::NamedRoutine<"PlayerStats", "SaveTimer"> SaveTimer();   // a Routine named so
+//   or set by hand with Named. An unnamed routine has neither: the compiler's text for the
+//   function differs between compilers and is kept only for messages (functionName).
 // - Frames come from a small per-size pool: starting a routine does not allocate once warm.
 // - Exceptions thrown inside a routine are logged on the exception channel (the what() text);
 //   the routine ends, and so does the started routine whose nested routine threw.
@@ -103,6 +102,9 @@ class [[nodiscard]] Routine {
   std::string_view ownerName() const;
   std::string_view name() const;
   Routine&& Named(std::string owner, std::string name) &&;
+  // The function the routine is written in as the compiler prints it (g++ the whole signature,
+  // clang the bare name): for messages, never part of a key.
+  std::string_view functionName() const;
 
   // Runner access: the frame is resumed and inspected in place.
   Handle handle() const { return _handle; }
@@ -127,21 +129,17 @@ struct RoutinePoolStats {
 RoutinePoolStats RoutinePoolStatistics();
 // Logs the exception being handled on the exception channel (call inside a catch or handler).
 void LogCurrentException() noexcept;
-// Splits a compiler-printed function name into owner class and name (see the rules above).
-struct RoutineNames {
-  std::string_view owner;
-  std::string_view name;
-};
-RoutineNames ParseRoutineNames(std::string_view functionName);
 }  // namespace detail
 
 struct Routine::promise_type {
-  // The default argument is evaluated in the coroutine function, which so names itself.
+  // The default argument is evaluated in the coroutine function, which so names itself (for
+  // messages only: each compiler prints it its own way).
 #if defined(__cpp_lib_source_location)
   explicit promise_type(std::source_location where = std::source_location::current()) noexcept
       : function(where.function_name()) {}
 #else
-  // Without source_location (clang 14 on libstdc++ 12) only the bare function name is known.
+  // Without source_location (clang 14 on libstdc++ 12) the builtin gives the bare name; g++
+  // would give the name of this constructor's caller context instead, hence the split.
   struct Site {
     const char* function;
   };
@@ -210,6 +208,8 @@ struct Routine::promise_type {
 
   Instruction current;
   const char* function;          // as the compiler prints it; static storage
+  std::string_view owner;        // static storage (NamedRoutine) or *names
+  std::string_view routineName;  // likewise
   std::unique_ptr<Names> names;  // set by Named
   bool failed = false;           // ended by an exception
 
@@ -218,6 +218,35 @@ struct Routine::promise_type {
   std::suspend_always Set(T&& value) noexcept {
     current.emplace<std::decay_t<T>>(std::forward<T>(value));
     return {};
+  }
+};
+
+// A name given as a template argument: a string literal, kept in static storage.
+template <size_t Size>
+struct RoutineLabel {
+  constexpr RoutineLabel(const char (&literal)[Size]) {  // NOLINT: a literal is the argument
+    for (size_t i = 0; i < Size; ++i)
+      text[i] = literal[i];
+  }
+  constexpr std::string_view view() const { return {text, Size - 1}; }
+  char text[Size];
+};
+
+// A Routine whose owner and name are part of the function's return type, so that the definition
+// names every instance and no caller can forget to. Converts to Routine without loss.
+template <RoutineLabel Owner, RoutineLabel Name>
+class [[nodiscard]] NamedRoutine : public Routine {
+  static_assert(Owner.view().size() > 0, "a named routine has an owner");
+  static_assert(Name.view().size() > 0, "a named routine has a name");
+
+ public:
+  using promise_type = Routine::promise_type;
+  // NOLINT: the coroutine's return object is converted implicitly from the plain one.
+  NamedRoutine(Routine&& routine) noexcept : Routine(std::move(routine)) {
+    if (Handle h = handle()) {
+      h.promise().owner = Owner.view();
+      h.promise().routineName = Name.view();
+    }
   }
 };
 

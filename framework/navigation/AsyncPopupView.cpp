@@ -65,7 +65,7 @@ bool AsyncPopupView::OpenPopup(std::shared_ptr<framework::PopupParams> popupPara
   return true;
 }
 
-engine::Routine AsyncPopupView::WaitTimer() {
+engine::NamedRoutine<"AsyncPopupView", "WaitTimer"> AsyncPopupView::WaitTimer() {
   const engine::Ref<AsyncPopupView> self(this);
   for (;;) {
     if (!self)
@@ -135,6 +135,10 @@ bool AsyncPopupView::CheckRequiredConditions(const AsyncPopupParams* popupParams
 }
 
 engine::Routine AsyncPopupView::InitializeContent() {
+  return WaitOneFrame();
+}
+
+engine::NamedRoutine<"AsyncPopupView", "InitializeContent"> AsyncPopupView::WaitOneFrame() {
   co_yield nullptr;
 }
 

@@ -12,8 +12,10 @@
 // - CheckRequiredConditions false refuses the opening: the closing animation runs on the hidden
 //   view and Closed is raised (the queue continues); OpenPopup returns false.
 // - The close button works only once the popup has fully opened.
-// - Both routines are keyed routines named after their functions, so one asynchronous popup of
-//   a class loads at a time.
+// - Both routines are keyed routines named after their class and function, so one asynchronous
+//   popup of a class loads at a time. An override of InitializeContent names its routine the
+//   same way ("MyPopup", "InitializeContent") with engine::NamedRoutine: the return type of a
+//   virtual function cannot carry the names, so it returns a named routine written beside it.
 // - The member PopupParams names the parameters of the current opening; inside derived views
 //   write the type as framework::PopupParams.
 #include <memory>
@@ -52,7 +54,8 @@ class AsyncPopupView : public PopupView {
   std::shared_ptr<AsyncPopupParams> PopupParams;
 
  private:
-  engine::Routine WaitTimer();
+  engine::NamedRoutine<"AsyncPopupView", "WaitTimer"> WaitTimer();
+  static engine::NamedRoutine<"AsyncPopupView", "InitializeContent"> WaitOneFrame();
   void OnContentFinished(bool isStopped);
   void OnLoadingPopupClosed(const std::string& contentType);
   void ShowPopup();

@@ -253,7 +253,8 @@ void PopupManager::StopQueueRoutine() {
     CoroutineController::StopCoroutine(_openFromQueueCoroutine);
 }
 
-engine::Routine PopupManager::OpenFromQueue(bool skipAnimations) {
+engine::NamedRoutine<"PopupManager", "OpenFromQueue"> PopupManager::OpenFromQueue(
+    bool skipAnimations) {
   // The routine runs on the routine host and may outlive this manager.
   const engine::Ref<PopupManager> self(this);
   for (;;) {

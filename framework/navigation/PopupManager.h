@@ -107,7 +107,7 @@ class PopupManager : public ContentManagerBase {
   void OnAllPanelAnimationsFinished(bool isSkipped);
   void StartQueueRoutine(bool skipAnimations);
   void StopQueueRoutine();
-  engine::Routine OpenFromQueue(bool skipAnimations);
+  engine::NamedRoutine<"PopupManager", "OpenFromQueue"> OpenFromQueue(bool skipAnimations);
   PopupView* OpenWith(std::shared_ptr<PopupParams> params);
   void RestoreEntry(const ViewInfo& info);
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/log/Debug.h"
 #include "engine/time/Time.h"
 #include "framework/runtime/CoroutineWorker.h"
 
@@ -42,7 +43,7 @@ void CoroutineController::StartCoroutine(engine::Routine iEnumerator, const char
 void CoroutineController::StartCoroutine(engine::Routine iEnumerator,
                                          std::optional<std::string> key, bool overrideIfExists,
                                          FinishedCallback onFinished) {
-  const std::string k = key ? std::move(*key) : GenerateKey(iEnumerator);
+  const std::string k = key ? std::move(*key) : KeyOf(iEnumerator);
   if (registry().count(k)) {
     if (!overrideIfExists) {
       Log.Error("Coroutine ALREADY exists! Key: " + k +
@@ -73,7 +74,7 @@ void CoroutineController::StartInternal(engine::Routine iEnumerator, const std::
 void CoroutineController::StopCoroutine(const engine::Routine& iEnumerator) {
   if (!iEnumerator)
     return;
-  StopCoroutine(GenerateKey(iEnumerator));
+  StopCoroutine(KeyOf(iEnumerator));
 }
 
 void CoroutineController::StopCoroutine(const std::string& key) {
@@ -90,7 +91,7 @@ void CoroutineController::StopCoroutine(const std::string& key) {
 }
 
 bool CoroutineController::IsCoroutineRunning(const engine::Routine& iEnumerator) {
-  return IsCoroutineRunning(GenerateKey(iEnumerator));
+  return IsCoroutineRunning(KeyOf(iEnumerator));
 }
 
 bool CoroutineController::IsCoroutineRunning(const std::string& key) {
@@ -167,6 +168,17 @@ std::string CoroutineController::GenerateKey(const engine::Routine& iEnumerator)
   std::string key(iEnumerator.ownerName());
   key += iEnumerator.name();
   return key;
+}
+
+std::string CoroutineController::KeyOf(const engine::Routine& iEnumerator) {
+  // An unnamed routine would share the empty key with every other one and lose the duplicate
+  // check without a word: a fault in the code, so it is said whether or not the switch is on.
+  if (iEnumerator && iEnumerator.ownerName().empty())
+    engine::Debug::LogError(
+        "[CoroutineController] : Coroutine has no owner to generate its key from! Routine: " +
+        std::string(iEnumerator.functionName()) +
+        "\nHint: name it (engine::NamedRoutine) or give it a key!");
+  return GenerateKey(iEnumerator);
 }
 
 void CoroutineController::StartUnregistered(engine::Routine routine) {

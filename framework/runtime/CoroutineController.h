@@ -8,6 +8,9 @@
 // - A routine started without a key gets GenerateKey(routine): its owner class name followed by
 //   its own name ("PlayerStatsSaveTimer"); "" for a routine without an owner or an empty one. All
 //   instances of one routine function share that key; give distinct instances their own keys.
+//   The names are the routine's own (engine::NamedRoutine, Routine::Named). Starting, stopping
+//   or asking by a routine without an owner logs an error on the engine log, switch or not, and
+//   then goes on under "".
 // - At most one registered routine per key. Starting under a registered key is refused (an error
 //   is logged, the routine is dropped, its onFinished never runs) unless overrideIfExists: then
 //   the registered one is stopped first.
@@ -91,6 +94,8 @@ class CoroutineController {
  private:
   friend class CoroutineWorker;
 
+  // GenerateKey, saying so when the routine has no owner.
+  static std::string KeyOf(const engine::Routine& iEnumerator);
   static void StartInternal(engine::Routine iEnumerator, const std::string& key,
                             FinishedCallback onFinished);
   static void OnCoroutineFinished(KesCoroutine& entry, bool isStopped);

@@ -102,7 +102,8 @@ void InGameController::EndGame(bool success) {
   framework::CoroutineController::StartCoroutine(EndGameRoutine(success), false, nullptr);
 }
 
-engine::Routine InGameController::EndGameRoutine(bool success) {
+engine::NamedRoutine<"InGameController", "EndGameRoutine"> InGameController::EndGameRoutine(
+    bool success) {
   co_yield engine::WaitForSeconds(GameOverDelaySeconds);
   engine::Debug::Log("GameoverPanel");
   const int earnedCoin = engine::Random::Range(MinimumCoins, MaximumCoinsExclusive);

@@ -62,7 +62,7 @@ class InGameController final : public framework::SingletonBehaviour<InGameContro
   void StartGame();
   void OnLevelCompleted(bool isSuccess);
   void EndGame(bool success);
-  static engine::Routine EndGameRoutine(bool success);
+  static engine::NamedRoutine<"InGameController", "EndGameRoutine"> EndGameRoutine(bool success);
   static void ReportLoadFailure(const std::string& error);
 
   std::vector<std::string> _levelList;

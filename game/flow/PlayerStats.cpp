@@ -137,7 +137,7 @@ bool PlayerStats::HasStat(const std::string& statKey) {
   return _stats && _stats->ContainsKey(statKey);
 }
 
-engine::Routine PlayerStats::SaveTimerCoroutine() {
+engine::NamedRoutine<"PlayerStats", "SaveTimerCoroutine"> PlayerStats::SaveTimerCoroutine() {
   for (;;) {
     SaveDirtyStats();
     co_yield engine::WaitForSecondsRealtime(AutosaveIntervalSeconds);

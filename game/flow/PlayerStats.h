@@ -69,7 +69,7 @@ class PlayerStats {
   static const std::string& AutosaveKey() { return _autosaveKey; }
 
  private:
-  static engine::Routine SaveTimerCoroutine();
+  static engine::NamedRoutine<"PlayerStats", "SaveTimerCoroutine"> SaveTimerCoroutine();
   static void Load(const std::string& key);
   static void Save(const std::string& key, const BaseStat& stat);
 

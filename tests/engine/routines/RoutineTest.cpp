@@ -16,20 +16,24 @@
 
 namespace game {
 
-// Named like the game's own routines: a class in a namespace, a free function, a template.
+// Named like the game's own routines: a class in a namespace, a class template, a lambda, and
+// a free function without names.
 class PlayerStats {
  public:
-  engine::Routine SaveTimer(int) { co_yield nullptr; }
-  static engine::Routine Autosave() { co_return; }
+  engine::NamedRoutine<"PlayerStats", "SaveTimer"> SaveTimer(int) { co_yield nullptr; }
+  static engine::NamedRoutine<"PlayerStats", "Autosave"> Autosave() { co_return; }
   engine::Routine WithLambda() {
-    return []() -> engine::Routine { co_return; }();
+    return []() -> engine::NamedRoutine<"PlayerStats", "Lambda"> {
+      co_return;
+    }
+    ();
   }
 };
 
 template <class T>
 class Box {
  public:
-  engine::Routine Open() const { co_return; }
+  engine::NamedRoutine<"Box", "Open"> Open() const { co_return; }
 };
 
 engine::Routine FreeRoutine() {
@@ -50,27 +54,32 @@ using ::testing::ElementsAre;
 
 // ---- names ----
 
-TEST(RoutineNamesTest, ComeFromTheFunctionTheRoutineIsWrittenIn) {
+TEST(RoutineNamesTest, ComeFromTheRoutinesDefinition) {
   game::PlayerStats stats;
   struct Case {
     const char* what;
     Routine routine;
     const char* owner;
     const char* name;
+    const char* function;
   };
   Case cases[] = {
-      {"member", stats.SaveTimer(3), "PlayerStats", "SaveTimer"},
-      {"static member", game::PlayerStats::Autosave(), "PlayerStats", "Autosave"},
-      {"free function", game::FreeRoutine(), "", "FreeRoutine"},
-      {"class template", game::Box<int>().Open(), "Box", "Open"},
-      {"lambda", stats.WithLambda(), "PlayerStats", "<lambda()>"},
-      {"null", Routine(), "", ""},
+      {"member", stats.SaveTimer(3), "PlayerStats", "SaveTimer", "SaveTimer"},
+      {"static member", game::PlayerStats::Autosave(), "PlayerStats", "Autosave", "Autosave"},
+      {"class template", game::Box<int>().Open(), "Box", "Open", "Open"},
+      {"unnamed: the compiler's text is never a name", game::FreeRoutine(), "", "", "FreeRoutine"},
+      {"null", Routine(), "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.routine.ownerName(), c.owner);
     EXPECT_EQ(c.routine.name(), c.name);
+    // As the compiler prints it: g++ gives the whole signature, clang the bare name.
+    EXPECT_THAT(std::string(c.routine.functionName()), ::testing::HasSubstr(c.function));
   }
+  const Routine lambda = stats.WithLambda();
+  EXPECT_EQ(lambda.ownerName(), "PlayerStats");
+  EXPECT_EQ(lambda.name(), "Lambda");
 }
 
 TEST(RoutineNamesTest, NamedOverridesAndSurvivesMoves) {
@@ -79,34 +88,10 @@ TEST(RoutineNamesTest, NamedOverridesAndSurvivesMoves) {
   EXPECT_EQ(moved.ownerName(), "Controller");
   EXPECT_EQ(moved.name(), "Wait");
   EXPECT_EQ(r.ownerName(), "");
-}
 
-TEST(RoutineNamesTest, ParsesCompilerPrintedNames) {
-  struct Case {
-    const char* printed;
-    const char* owner;
-    const char* name;
-  };
-  const Case cases[] = {
-      {"engine::Routine game::PlayerStats::SaveTimer(int)", "PlayerStats", "SaveTimer"},
-      {"static engine::Routine framework::CoroutineController::Wait(float, std::function<void()>)",
-       "CoroutineController", "Wait"},
-      {"engine::Routine game::Free()", "", "Free"},
-      {"engine::Routine Free()", "", "Free"},
-      {"engine::Routine {anonymous}::Helper()", "", "Helper"},
-      {"engine::Routine game::Outer::Inner::Step() const", "Inner", "Step"},
-      {"engine::Routine game::Box<T>::Open() const [with T = std::map<int, int>]", "Box", "Open"},
-      {"engine::Routine game::Box<std::pair<int, int> >::Open()", "Box", "Open"},
-      {"engine::Routine game::Tmpl(T) [with T = double]", "", "Tmpl"},
-      {"game::PlayerStats::Load()::<lambda(int)>", "PlayerStats", "<lambda(int)>"},
-      {"main()::<lambda()>", "", "<lambda()>"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.printed);
-    const auto names = engine::detail::ParseRoutineNames(c.printed);
-    EXPECT_EQ(names.owner, c.owner);
-    EXPECT_EQ(names.name, c.name);
-  }
+  Routine renamed = game::PlayerStats::Autosave().Named("Hint", "Blink");
+  EXPECT_EQ(renamed.ownerName(), "Hint");
+  EXPECT_EQ(renamed.name(), "Blink");
 }
 
 // ---- stepping by hand ----
@@ -139,7 +124,8 @@ TEST(RoutineStepTest, MoveNextRunsOneStepAndTakeCurrentHandsOverItsWait) {
   ASSERT_TRUE(r.MoveNext());
   auto nested = r.TakeCurrent();
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Routine>>(nested));
-  EXPECT_EQ(std::get<std::unique_ptr<Routine>>(nested)->name(), "FreeRoutine");
+  EXPECT_THAT(std::string(std::get<std::unique_ptr<Routine>>(nested)->functionName()),
+              ::testing::HasSubstr("FreeRoutine"));
   EXPECT_EQ(reached, 3);  // the nested routine is not run by MoveNext
 
   EXPECT_FALSE(r.MoveNext());

@@ -75,7 +75,10 @@ class TestAsyncPopup : public framework::AsyncPopupView {
     conditionsCalledWithAsyncParams.push_back(params != nullptr);
     return conditions;
   }
-  engine::Routine InitializeContent() override {
+  engine::Routine InitializeContent() override { return LoadContent(); }
+
+ private:
+  engine::NamedRoutine<"TestAsyncPopup", "InitializeContent"> LoadContent() {
     ++contentSteps;
     co_yield engine::WaitForSecondsRealtime(contentSeconds);
     ++contentSteps;

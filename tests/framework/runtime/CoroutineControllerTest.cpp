@@ -1,5 +1,6 @@
 #include "framework/runtime/CoroutineController.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,17 +34,18 @@ std::string DuplicateError(const std::string& key) {
   return text;
 }
 
-// Routines written as methods, so that they carry an owner and a name for generated keys.
+// Routines named as the code names its own, so that they carry an owner and a name for
+// generated keys.
 struct Sampler {
   // Records a step per frame into `steps`, `count` times.
-  static Routine Count(std::vector<int>* steps, int count) {
+  static engine::NamedRoutine<"Sampler", "Count"> Count(std::vector<int>* steps, int count) {
     for (int i = 0; i < count; ++i) {
       steps->push_back(i);
       co_yield nullptr;
     }
   }
   // One step, then waits `seconds` of game time, then records "woke".
-  static Routine Sleep(Texts* trace, float seconds) {
+  static engine::NamedRoutine<"Sampler", "Sleep"> Sleep(Texts* trace, float seconds) {
     trace->push_back("slept");
     co_yield engine::WaitForSeconds(seconds);
     trace->push_back("woke");
@@ -268,6 +270,42 @@ TEST_F(CoroutineControllerTest, GeneratedKeys) {
   EXPECT_EQ(CoroutineController::GenerateKey(Ownerless()), "");
   EXPECT_EQ(CoroutineController::GenerateKey(Routine{}), "");
   EXPECT_EQ(CoroutineController::GenerateKey(Ownerless().Named("Hint", "Blink")), "HintBlink");
+}
+
+TEST_F(CoroutineControllerTest, RoutineWithoutOwnerUnderAGeneratedKeyIsAnErrorEvenSwitchedOff) {
+  KesLog::IsDebugModeOn = false;
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"start", [] { CoroutineController::StartCoroutine(Ownerless()); }},
+      {"ask", [] { (void)CoroutineController::IsCoroutineRunning(Ownerless()); }},
+      {"stop", [] { CoroutineController::StopCoroutine(Ownerless()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    capture.Clear();
+    c.call();
+    // The routine's function as the compiler prints it comes between the two parts.
+    const Texts errors = capture.Texts(LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0],
+                ::testing::AllOf(::testing::StartsWith("[CoroutineController] : Coroutine has no "
+                                                       "owner to generate its key from! Routine: "),
+                                 ::testing::HasSubstr("Ownerless"),
+                                 ::testing::EndsWith("\nHint: name it (engine::NamedRoutine) or "
+                                                     "give it a key!")));
+  }
+  EXPECT_EQ(trace, (Texts{"started ", "stopped "}));  // then goes on under ""
+}
+
+TEST_F(CoroutineControllerTest, NamedRoutinesStartWithoutAnError) {
+  CoroutineController::StartCoroutine(Ownerless().Named("Hint", "Blink"));
+  CoroutineController::StartCoroutine(Sampler::Count(nullptr, 0));
+  EXPECT_TRUE(CoroutineController::IsCoroutineRunning("HintBlink"));
+  EXPECT_TRUE(CoroutineController::IsCoroutineRunning("SamplerCount"));
+  EXPECT_TRUE(capture.Texts(LogType::Error).empty());
 }
 
 TEST_F(CoroutineControllerTest, WrappedRoutineThatThrowsStillEndsAndLeavesTheRegistry) {
