@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/log/Debug.h"
 #include "engine/prefs/PrefsStore.h"
@@ -16,6 +17,7 @@ struct State {
   bool open = false;
   bool warnedUnopened = false;
   std::function<void()> commitObserver;
+  std::vector<std::function<void()>> afterCommit;
 };
 
 State& state() {
@@ -37,10 +39,25 @@ PrefsStore* current() {
 }
 
 // After a write or a batch's end: tells the observer when that was a commit.
-void Committed() {
+bool InBatch() {
   const State& s = state();
-  if (s.commitObserver && s.store && s.store->batchDepth() == 0)
+  return s.store && s.store->batchDepth() > 0;
+}
+
+// After a write or a batch's end: tells the observer when that was a commit, then runs what
+// waited for it.
+void Committed() {
+  State& s = state();
+  if (InBatch())
+    return;
+  if (s.commitObserver && s.store)
     s.commitObserver();
+  while (!s.afterCommit.empty()) {
+    auto actions = std::move(s.afterCommit);
+    s.afterCommit.clear();
+    for (auto& action : actions)
+      action();
+  }
 }
 
 }  // namespace
@@ -64,6 +81,8 @@ void PlayerPrefs::Close() {
   s.store.reset();
   s.open = false;
   s.path.clear();
+  // Closing commits an open batch, so what waited for it runs now.
+  Committed();
 }
 
 bool PlayerPrefs::isOpen() {
@@ -179,6 +198,16 @@ int64_t PlayerPrefs::checkpointedFrames() {
 void PlayerPrefs::WaitForCheckpoints() {
   if (auto* store = state().store.get())
     store->WaitForCheckpoints();
+}
+
+void PlayerPrefs::AfterCommit(std::function<void()> action) {
+  if (!action)
+    return;
+  if (!InBatch()) {
+    action();
+    return;
+  }
+  state().afterCommit.push_back(std::move(action));
 }
 
 void PlayerPrefs::SetCommitObserver(std::function<void()> observer) {

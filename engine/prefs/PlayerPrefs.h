@@ -61,6 +61,10 @@ class PlayerPrefs {
   static int64_t callerThreadCheckpointCount();
   static int64_t checkpointedFrames();
   static void WaitForCheckpoints();
+  // Runs `action` once what has been written is committed: at once outside a Batch, else when
+  // the outermost Batch ends (in the order given). Work that tells the outside world about
+  // written state (a request reporting it) waits for it, so a kill cannot undo what was told.
+  static void AfterCommit(std::function<void()> action);
   // Test hook: `observer` runs right after each commit (every write outside a Batch, the end of
   // every outermost Batch), so a kill test can end the process between two commits. Empty: none
   // (the default); it must not be changed from inside itself.

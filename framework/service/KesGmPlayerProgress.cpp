@@ -170,7 +170,7 @@ void KesGmPlayerProgress::StartProgress(int level) {
       send = StoreFinishedStep(GameStartStepName, 1);
     }
     if (send)
-      SendProgress();
+      engine::PlayerPrefs::AfterCommit([this] { SendProgress(); });
   }
   StartStep(StepName(level));
 }
@@ -235,8 +235,9 @@ void KesGmPlayerProgress::StopProgress(int level, int status) {
 }
 
 void KesGmPlayerProgress::FinishStep(const std::string& name, int status) {
+  // Inside a caller's Batch (the level end) the request waits for that commit.
   if (StoreFinishedStep(name, status))
-    SendProgress();
+    engine::PlayerPrefs::AfterCommit([this] { SendProgress(); });
 }
 
 bool KesGmPlayerProgress::StoreFinishedStep(const std::string& name, int status) {

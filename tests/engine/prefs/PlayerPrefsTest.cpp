@@ -223,6 +223,37 @@ TEST_F(PlayerPrefsTest, CommitObserverRunsRightAfterEachCommit) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(PlayerPrefsTest, AfterCommitWaitsForTheOutermostBatchAndKeepsOrder) {
+  std::vector<std::string> ran;
+  const auto note = [&](const char* name) {
+    return [this, &ran, name] {
+      ran.push_back(name + std::string(" ") + QueryText(file, "SELECT count(*) FROM prefs"));
+    };
+  };
+  PlayerPrefs::AfterCommit(note("alone"));
+  {
+    PlayerPrefs::Batch outer;
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::AfterCommit(note("first"));
+    {
+      PlayerPrefs::Batch inner;
+      PlayerPrefs::SetInt("b", 2);
+      PlayerPrefs::AfterCommit(note("second"));
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"alone 0"}));
+  }
+  // Each ran once the batch's writes were visible to another connection.
+  EXPECT_EQ(ran, (std::vector<std::string>{"alone 0", "first 2", "second 2"}));
+  {
+    PlayerPrefs::Batch batch;
+    PlayerPrefs::SetInt("c", 3);
+    PlayerPrefs::AfterCommit(note("closed"));
+    PlayerPrefs::Close();
+    EXPECT_EQ(ran.back(), "closed 3");
+  }
+  EXPECT_EQ(ran.size(), 4u);
+}
+
 TEST_F(PlayerPrefsTest, CloseInsideABatchCommitsIt) {
   {
     PlayerPrefs::Batch batch;

@@ -577,6 +577,25 @@ TEST_F(PlayerProgressServiceTest, FreshInstallDeliversGameStartAndEachLevelResul
   }
 }
 
+TEST_F(PlayerProgressServiceTest, AStepFinishedInsideABatchIsSentOnlyOnceTheBatchCommits) {
+  StartAndWait();
+  Progress().StartProgress();
+  ASSERT_TRUE(StepUntil([&] { return Rows().size() == 1 && Settled(); }));
+  NetSeconds(2);
+  {
+    // The level end commits the step with the level's rewards; a request sent before that
+    // commit would tell the service of a level end a kill could still undo.
+    engine::PlayerPrefs::Batch levelEnd;
+    Progress().StopProgress(1);
+    EXPECT_FALSE(Sending());
+    EXPECT_EQ(ProgressRequests(), 1);
+  }
+  EXPECT_TRUE(Sending());
+  ASSERT_TRUE(StepUntil([&] { return Rows().size() == 2 && Settled(); }));
+  EXPECT_EQ(Rows()[1]["stepName"], "L001");
+  EXPECT_EQ(StoredLevel(), 2);
+}
+
 TEST_F(PlayerProgressServiceTest, AttemptsMadeWhileUnreachableArriveOnceEach) {
   StartAndWait();
   Progress().StartProgress();
