@@ -19,6 +19,8 @@ esac
 # Unity batches: each batch parses the heavy headers (gtest, json, fmt) once instead of per source.
 flags+=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 (($#)) || flags+=(-DSC_TESTS=ON)
+# SC_GAME=OFF builds engine, framework and tools alone (the reused framework), in the same folder.
+flags+=("-DSHAPECLASH_GAME=${SC_GAME:-ON}")
 dir="build/$kind"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -- "$@"
