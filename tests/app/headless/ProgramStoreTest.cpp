@@ -17,6 +17,7 @@
 
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/LevelReport.h"
+#include "tests/app/headless/RunHarness.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 #include "tests/support/BuiltProgram.h"
 #include "tests/support/TempDir.h"
@@ -34,15 +35,9 @@ fs::path Program() {
   return sc::test::BuiltProgram("app", "shapeclash");
 }
 
+using app::test::LinesOf;
 using sc::test::ReadFile;
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 // A word-separated field of a level or summary line: the one after `name`.
 std::string FieldAfter(const std::string& line, const std::string& name) {
