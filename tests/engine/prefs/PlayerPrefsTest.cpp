@@ -230,7 +230,9 @@ TEST_F(PlayerPrefsTest, AfterCommitWaitsForTheOutermostBatchAndKeepsOrder) {
       ran.push_back(name + std::string(" ") + QueryText(file, "SELECT count(*) FROM prefs"));
     };
   };
-  PlayerPrefs::AfterCommit(note("alone"));
+  // Outside a batch it runs at once.
+  PlayerPrefs::AfterCommit([&] { ran.push_back("alone"); });
+  EXPECT_EQ(ran, (std::vector<std::string>{"alone"}));
   {
     PlayerPrefs::Batch outer;
     PlayerPrefs::SetInt("a", 1);
@@ -240,10 +242,10 @@ TEST_F(PlayerPrefsTest, AfterCommitWaitsForTheOutermostBatchAndKeepsOrder) {
       PlayerPrefs::SetInt("b", 2);
       PlayerPrefs::AfterCommit(note("second"));
     }
-    EXPECT_EQ(ran, (std::vector<std::string>{"alone 0"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"alone"}));
   }
   // Each ran once the batch's writes were visible to another connection.
-  EXPECT_EQ(ran, (std::vector<std::string>{"alone 0", "first 2", "second 2"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"alone", "first 2", "second 2"}));
   {
     PlayerPrefs::Batch batch;
     PlayerPrefs::SetInt("c", 3);

@@ -29,6 +29,8 @@ inline std::string QueryText(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   std::string result = "<error>";
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // The store's checkpoint worker may hold the WAL for a moment: wait rather than read "busy".
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
       const int rc = sqlite3_step(stmt);
