@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Debug.h"
 #include "engine/routines/RoutineRunner.h"
 
 namespace engine {
@@ -17,6 +18,12 @@ constexpr double kFixedStepTolerance = 1e-9;
 FrameLoop::FrameLoop(Engine& engine) : _engine(engine) {}
 
 void FrameLoop::Step() {
+  // A frame run from inside a frame would nest in it, and destroys asked for meanwhile would no
+  // longer be deferred to the outer frame's end.
+  if (_inStep) {
+    Debug::LogError("FrameLoop: Step called during a frame is refused");
+    return;
+  }
   TimeState& time = _engine.time();
   Scene& scene = _engine.scene();
   RoutineRunner& routines = _engine.routines();

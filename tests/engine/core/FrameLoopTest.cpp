@@ -4,6 +4,7 @@
 
 #include "Recorder.h"
 #include "engine/core/Engine.h"
+#include "engine/log/LogCapture.h"
 #include "engine/routines/RoutineRunner.h"
 #include "tests/support/EngineFixture.h"
 
@@ -175,6 +176,28 @@ TEST(EngineSequence, OutOfOrderTeardownKeepsTheNewestCurrent) {
   EXPECT_EQ(engine::Engine::currentOrNull(), nullptr);
   EXPECT_EQ(Time::state(), nullptr);  // not the first engine's freed state
   EXPECT_EQ(engine::RoutineRunner::current(), nullptr);
+}
+
+TEST_F(Frames, AStepDuringAFrameIsRefusedWithAnError) {
+  engine::LogCapture log;
+  int nestedRan = 0;
+  bool nesting = false;  // without the refusal, the nested frame would nest again
+  auto hook = engine().loop().AddHook(FramePhase::Tweens, [&] {
+    if (nesting)
+      return;
+    nesting = true;
+    const int before = Time::frameCount();
+    engine().loop().Step();
+    nestedRan += Time::frameCount() - before;
+    EXPECT_TRUE(engine().loop().inStep());
+    nesting = false;
+  });
+  EngineTest::Frames(3);
+  EXPECT_EQ(nestedRan, 0);
+  EXPECT_EQ(Time::frameCount(), 3);
+  EXPECT_FALSE(engine().loop().inStep());
+  EXPECT_EQ(log.Texts(engine::LogType::Error).size(), 3u);
+  EXPECT_TRUE(log.Contains("Step called during a frame is refused"));
 }
 
 }  // namespace
