@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/input/PointerEventData.h"
-#include "engine/ui/RaycastResult.h"
+#include "engine/input/RaycastResult.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/input/RaycastResult.h"
 #include "engine/math/Math.h"
-#include "engine/ui/RaycastResult.h"
 
 namespace engine {
 

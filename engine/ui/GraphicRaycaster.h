@@ -11,8 +11,8 @@
 //   hierarchy or a canvas's sorting changed; the lists stay valid until the hierarchy changes.
 #include <vector>
 
+#include "engine/input/RaycastResult.h"
 #include "engine/math/Math.h"
-#include "engine/ui/RaycastResult.h"
 
 namespace engine {
 
