@@ -3,39 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
 
-namespace {
-
-struct Entry {
-  const Engine* engine;
-  std::weak_ptr<PointerInput> input;
-};
-
-// Each engine owns its PointerInput (Engine::Attach); this list only finds it again. An entry
-// whose engine is gone has expired.
-std::vector<Entry>& Registry() {
-  static std::vector<Entry> entries;
-  return entries;
-}
-
-}  // namespace
-
 PointerInput& PointerInput::For(Engine& engine) {
-  auto& entries = Registry();
-  std::erase_if(entries, [](const Entry& entry) { return entry.input.expired(); });
-  for (const Entry& entry : entries)
-    if (entry.engine == &engine)
-      if (auto input = entry.input.lock())
-        return *input;
-  std::shared_ptr<PointerInput> made(new PointerInput(engine));
-  PointerInput* raw = made.get();
-  made->_hook = engine.loop().AddHook(FramePhase::Input, [raw] { raw->ProcessFrame(); });
-  entries.push_back({&engine, made});
-  engine.Attach(std::move(made));
-  return *raw;
+  return EngineLocal<PointerInput>::For(engine, [&engine] {
+    std::shared_ptr<PointerInput> made(new PointerInput(engine));
+    PointerInput* raw = made.get();
+    made->_hook = engine.loop().AddHook(FramePhase::Input, [raw] { raw->ProcessFrame(); });
+    return made;
+  });
 }
 
 PointerInput& PointerInput::current() {

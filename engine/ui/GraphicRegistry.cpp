@@ -4,39 +4,15 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-namespace {
-
-struct RegistryEntry {
-  const Engine* engine;
-  std::weak_ptr<GraphicRegistry> registry;
-};
-
-// Each engine owns its registry (Engine::Attach); this list only finds it again. An entry whose
-// engine is gone has expired.
-std::vector<RegistryEntry>& Registries() {
-  static std::vector<RegistryEntry> entries;
-  return entries;
-}
-
-}  // namespace
-
 GraphicRegistry& GraphicRegistry::For(Engine& engine) {
-  auto& entries = Registries();
-  std::erase_if(entries, [](const RegistryEntry& entry) { return entry.registry.expired(); });
-  for (const RegistryEntry& entry : entries)
-    if (entry.engine == &engine)
-      if (auto registry = entry.registry.lock())
-        return *registry;
-  std::shared_ptr<GraphicRegistry> made(new GraphicRegistry(engine));
-  GraphicRegistry* raw = made.get();
-  entries.push_back({&engine, made});
-  engine.Attach(std::move(made));
-  return *raw;
+  return EngineLocal<GraphicRegistry>::For(
+      engine, [&engine] { return std::shared_ptr<GraphicRegistry>(new GraphicRegistry(engine)); });
 }
 
 const std::vector<Graphic*>& GraphicRegistry::GraphicsInDrawOrder() {
