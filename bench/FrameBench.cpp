@@ -181,7 +181,7 @@ class World {
       bobbers.push_back(&bobber);
     }
     if (load.components == 0 && load.raises > 0)
-      _hook = _engine.loop().AddHook(engine::FramePhase::Input, [this, raises = load.raises] {
+      _hook = _engine.loop().AddHook(engine::FramePhase::InputPlatform, [this, raises = load.raises] {
         for (int i = 0; i < raises; ++i)
           _events.channels[size_t(i) % _events.channels.size()](i);
       });

@@ -7,6 +7,7 @@
 #include "engine/animation/AnimatorManager.h"
 #include "engine/animation/StateBehaviourRegistry.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
@@ -92,8 +93,8 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-  if (!_manager)
-    _manager = AnimatorManager::current();
+  if (!_manager && !gameObject().isTemplate())
+    _manager = &AnimatorManager::Of(gameObject().scene().engine());
   if (_manager)
     _manager->Add(*this);
 }

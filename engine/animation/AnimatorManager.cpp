@@ -7,32 +7,24 @@
 #include "engine/log/Debug.h"
 
 namespace engine {
-namespace {
+SC_REGISTER_SUBSYSTEM(AnimatorManager);
 
-struct Registered {
-  Engine* engine;
-  AnimatorManager* manager;
-};
+AnimatorManager::AnimatorManager(Engine& engine) : _engine(engine) {}
 
-std::vector<Registered>& registry() {
-  static std::vector<Registered> managers;
-  return managers;
+AnimatorManager::~AnimatorManager() = default;
+
+std::span<const FramePhase> AnimatorManager::phases() const {
+  static constexpr FramePhase kPhases[] = {FramePhase::Animation};
+  return kPhases;
 }
 
-}  // namespace
-
-AnimatorManager::AnimatorManager(Engine& engine) : _engine(engine) {
-  _hook = engine.loop().AddHook(FramePhase::Tweens, [this] {
-    const TimeState& time = _engine.time();
-    Evaluate(time.deltaTime, time.unscaledDeltaTime);
-  });
+void AnimatorManager::Run(FramePhase) {
+  const TimeState& time = _engine.time();
+  Evaluate(time.deltaTime, time.unscaledDeltaTime);
 }
 
-AnimatorManager::~AnimatorManager() {
-  auto& managers = registry();
-  managers.erase(std::remove_if(managers.begin(), managers.end(),
-                                [this](const Registered& r) { return r.manager == this; }),
-                 managers.end());
+AnimatorManager& AnimatorManager::Of(Engine& engine) {
+  return engine.subsystem<AnimatorManager>();
 }
 
 AnimatorManager* AnimatorManager::current() {
@@ -41,13 +33,7 @@ AnimatorManager* AnimatorManager::current() {
     Debug::LogError("Animator: no engine is running; make an engine::Engine first");
     return nullptr;
   }
-  for (const Registered& r : registry())
-    if (r.engine == engine)
-      return r.manager;
-  auto manager = std::make_shared<AnimatorManager>(*engine);
-  registry().push_back({engine, manager.get()});
-  engine->Attach(manager);
-  return manager.get();
+  return &Of(*engine);
 }
 
 void AnimatorManager::Add(Animator& animator) {

@@ -1,31 +1,34 @@
 #pragma once
-// AnimatorManager: evaluates the enabled Animators of one Engine once per frame, from the
-// engine's FramePhase::Tweens hook.
+// AnimatorManager: evaluates the enabled Animators of one Engine once per frame, in
+// FramePhase::Animation (after the update routines, before tweens).
 //
 // Rules:
-// - current() makes the manager of Engine::current() on first use (the first Animator enabled
-//   does that); the engine owns it (Engine::Attach) and drops it after destroying its objects.
-// - Hooks of one phase run in the order they attached: to evaluate animations before tweens in
-//   the same frame, call current() before the first tween is made (the app does at start-up).
+// - It is the engine's Animators subsystem; an Animator joins the manager of its own scene's
+//   engine when enabled. current() is that of Engine::current().
 // - Animators enabled during the walk are evaluated from the next frame; ones disabled during
 //   it are skipped at once.
 #include <memory>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/Subsystem.h"
 
 namespace engine {
 
 class Animator;
 class Engine;
 
-class AnimatorManager {
+class AnimatorManager : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Animators;
   explicit AnimatorManager(Engine& engine);
-  ~AnimatorManager();
+  ~AnimatorManager() override;
   AnimatorManager(const AnimatorManager&) = delete;
   AnimatorManager& operator=(const AnimatorManager&) = delete;
+  std::string_view name() const override { return "AnimatorManager"; }
+  std::span<const FramePhase> phases() const override;
+  void Run(FramePhase phase) override;
 
+  static AnimatorManager& Of(Engine& engine);
   static AnimatorManager* current();  // null (logged) when no engine runs
 
   void Add(Animator& animator);
@@ -36,7 +39,6 @@ class AnimatorManager {
 
  private:
   Engine& _engine;
-  Subscription _hook;
   std::vector<Animator*> _animators;  // null slots are compacted after a walk
   bool _walking = false;
 };

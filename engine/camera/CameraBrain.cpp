@@ -33,7 +33,7 @@ void CameraBrain::Fields(FieldVisitor& f) {
 }
 
 void CameraBrain::OnEnable() {
-  _renderHook = gameObject().scene().engine().loop().AddHook(FramePhase::Render, [this] {
+  _renderHook = gameObject().scene().engine().loop().AddHook(FramePhase::RenderCamera, [this] {
     ManualUpdate(_ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
   });
 }

@@ -19,53 +19,75 @@ std::vector<Engine*>& liveEngines() {
   return engines;
 }
 
+// The engine a CurrentScope made current; null when none is open.
+Engine*& scoped() {
+  static Engine* engine = nullptr;
+  return engine;
+}
+
 }  // namespace
+
+Engine::CurrentScope::CurrentScope(Engine& engine) : _previous(scoped()) {
+  scoped() = &engine;
+  InstallFacades(&engine);
+}
+
+Engine::CurrentScope::~CurrentScope() {
+  scoped() = _previous;
+  InstallFacades(currentOrNull());
+}
 
 Engine::Engine(std::unique_ptr<Clock> clock)
     : _clock(clock ? std::move(clock) : std::make_unique<ManualClock>()) {
   _time.clock = _clock.get();
-  _previousTime = Time::Install(&_time);
   _routines = std::make_unique<RoutineRunner>();
-  _previousRoutines = RoutineRunner::Install(_routines.get());
   _scene = std::make_unique<Scene>(*this);
   _loop = std::make_unique<FrameLoop>(*this);
-  _previous = currentOrNull();
   liveEngines().push_back(this);
+  InstallFacades(this);
+  MakeSubsystems();
 }
 
 Engine::~Engine() {
-  // Objects are destroyed while this engine's time and runner are still installed, so that
-  // their OnDisable and OnDestroy see them.
-  Engine* wasCurrent = currentOrNull();
-  TimeState* wasTime = Time::Install(&_time);
-  RoutineRunner* wasRoutines = RoutineRunner::Install(_routines.get());
+  // Current for its own teardown, so that OnDisable, OnDestroy and the subsystems' teardown see
+  // this engine's time, routines and facades.
+  {
+    CurrentScope teardown(*this);
+    _scene->DestroyAll();
+    _routines->StopEverything();
+    DestroySubsystems();
+  }
   auto& engines = liveEngines();
-  if (wasCurrent != this) {
-    // Torn down out of order: the engine above inherits what this one replaced, and this one is
-    // current for its teardown only.
-    auto at = std::find(engines.begin(), engines.end(), this);
-    Engine* above = *(at + 1);
-    above->_previous = _previous;
-    above->_previousTime = _previousTime;
-    above->_previousRoutines = _previousRoutines;
-    engines.erase(at);
-    engines.push_back(this);
-  }
-  _scene->DestroyAll();
-  _routines->StopEverything();
-  while (!_attached.empty())
-    _attached.pop_back();
   engines.erase(std::find(engines.begin(), engines.end(), this));
-  if (wasCurrent != this) {
-    Time::Install(wasTime);
-    RoutineRunner::Install(wasRoutines);
-  } else if (!engines.empty()) {
-    Time::Install(&engines.back()->_time);
-    RoutineRunner::Install(engines.back()->_routines.get());
-  } else {
-    Time::Install(_previousTime);
-    RoutineRunner::Install(_previousRoutines);
+  InstallFacades(currentOrNull());
+}
+
+void Engine::MakeSubsystems() {
+  for (size_t slot = 0; slot < kSubsystemSlotCount; ++slot)
+    if (SubsystemMaker make = SubsystemRegistration::MakerOf(SubsystemSlot(slot)))
+      _slots[slot] = make(*this);
+  _loop->Schedule(_slots);
+}
+
+void Engine::DestroySubsystems() {
+  _loop->Schedule({});
+  for (size_t slot = kSubsystemSlotCount; slot-- > 0;)
+    _slots[slot].reset();
+}
+
+Subsystem& Engine::Slot(SubsystemSlot slot) {
+  Subsystem* subsystem = _slots[size_t(slot)].get();
+  if (!subsystem) {
+    std::fprintf(stderr, "Engine: subsystem slot %d is empty (its module is not linked in)\n",
+                 int(slot));
+    std::abort();
   }
+  return *subsystem;
+}
+
+void Engine::InstallFacades(Engine* engine) {
+  Time::Install(engine ? &engine->_time : nullptr);
+  RoutineRunner::Install(engine ? engine->_routines.get() : nullptr);
 }
 
 Engine& Engine::current() {
@@ -78,6 +100,8 @@ Engine& Engine::current() {
 }
 
 Engine* Engine::currentOrNull() {
+  if (Engine* engine = scoped())
+    return engine;
   auto& engines = liveEngines();
   return engines.empty() ? nullptr : engines.back();
 }

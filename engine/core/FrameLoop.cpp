@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Subsystem.h"
 #include "engine/log/Debug.h"
 #include "engine/routines/RoutineRunner.h"
 
@@ -24,6 +25,8 @@ void FrameLoop::Step() {
     Debug::LogError("FrameLoop: Step called during a frame is refused");
     return;
   }
+  // The facades (Time, DOTween, GameObject::Create...) serve the engine whose frame this is.
+  const Engine::CurrentScope current(_engine);
   TimeState& time = _engine.time();
   Scene& scene = _engine.scene();
   RoutineRunner& routines = _engine.routines();
@@ -40,14 +43,18 @@ void FrameLoop::Step() {
   _fixedAccumulator += time.deltaTime;
   RunFixedSteps();
 
-  RunHooks(FramePhase::Input);
+  RunPhase(FramePhase::InputPlatform);
+  RunPhase(FramePhase::InputNetwork);
   scene.RunUpdate();
   routines.ResumeUpdate();
-  RunHooks(FramePhase::Tweens);
+  RunPhase(FramePhase::Animation);
+  RunPhase(FramePhase::Tweens);
   scene.RunLateUpdate();
-  RunHooks(FramePhase::Render);
+  RunPhase(FramePhase::RenderCamera);
+  RunPhase(FramePhase::RenderExtract);
+  RunPhase(FramePhase::RenderSubmit);
   routines.ResumeEndOfFrame();
-  RunHooks(FramePhase::EndOfFrame);
+  RunPhase(FramePhase::EndOfFrame);
   scene.FlushDestroys(time.time);
   _inStep = false;
 }
@@ -64,7 +71,7 @@ void FrameLoop::RunFixedSteps() {
     time.fixedTime += time.fixedDeltaTime;
     time.fixedUnscaledTime = time.unscaledTime;
     scene.RunFixedUpdate();
-    RunHooks(FramePhase::Physics);
+    RunPhase(FramePhase::Physics);
     routines.ResumeFixedUpdate();
     time.inFixedTimeStep = false;
   }
@@ -84,8 +91,59 @@ bool FrameLoop::RunUntil(const std::function<bool()>& done, int64_t maxFrames) {
   return done();
 }
 
+void FrameLoop::RunPhase(FramePhase phase) {
+  for (Subsystem* subsystem : _scheduled[size_t(phase)]) {
+    if (_trace)
+      _trace->push_back(std::string(FramePhaseName(phase)) + ": " + std::string(subsystem->name()));
+    subsystem->Run(phase);
+  }
+  _hooks[size_t(phase)].Invoke();
+}
+
+void FrameLoop::Schedule(std::span<const std::unique_ptr<Subsystem>> slots) {
+  for (auto& scheduled : _scheduled)
+    scheduled.clear();
+  for (const auto& subsystem : slots)
+    if (subsystem)
+      for (FramePhase phase : subsystem->phases())
+        _scheduled[size_t(phase)].push_back(subsystem.get());
+}
+
+std::vector<std::string> FrameLoop::ScheduleText() const {
+  std::vector<std::string> text;
+  for (size_t phase = 0; phase < kFramePhaseCount; ++phase)
+    for (const Subsystem* subsystem : _scheduled[phase])
+      text.push_back(std::string(FramePhaseName(FramePhase(phase))) + ": " +
+                     std::string(subsystem->name()));
+  return text;
+}
+
 Subscription FrameLoop::AddHook(FramePhase phase, std::function<void()> hook) {
   return _hooks[size_t(phase)].Add(std::move(hook));
+}
+
+std::string_view FramePhaseName(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::Physics:
+      return "Physics";
+    case FramePhase::InputPlatform:
+      return "InputPlatform";
+    case FramePhase::InputNetwork:
+      return "InputNetwork";
+    case FramePhase::Animation:
+      return "Animation";
+    case FramePhase::Tweens:
+      return "Tweens";
+    case FramePhase::RenderCamera:
+      return "RenderCamera";
+    case FramePhase::RenderExtract:
+      return "RenderExtract";
+    case FramePhase::RenderSubmit:
+      return "RenderSubmit";
+    case FramePhase::EndOfFrame:
+      return "EndOfFrame";
+  }
+  return "?";
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/MonoBehaviour.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Debug.h"
@@ -31,8 +32,14 @@ MonoBehaviour::~MonoBehaviour() {
     scene._running[size_t(_runningIndex)] = nullptr;
     scene._runningHasHoles = true;
   }
-  if (RoutineRunner* runner = RoutineRunner::current())
-    runner->StopAll(static_cast<const MonoBehaviour*>(this));
+  StopAllCoroutines();
+}
+
+// A behaviour's routines run on its own engine, whichever engine is current.
+RoutineRunner* MonoBehaviour::Runner() const {
+  if (!_gameObject || _gameObject->isTemplate())
+    return nullptr;
+  return &_gameObject->scene().engine().routines();
 }
 
 Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
@@ -42,21 +49,18 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
                     "' is inactive!");
     return {};
   }
-  RoutineRunner* runner = RoutineRunner::current();
-  if (!runner) {
-    Debug::LogError("MonoBehaviour: no routine runner is installed; make an engine::Engine first");
-    return {};
-  }
-  return runner->Start(std::move(routine), static_cast<const MonoBehaviour*>(this));
+  // It runs at once up to its first yield: on its own engine's time.
+  const Engine::CurrentScope current(_gameObject->scene().engine());
+  return Runner()->Start(std::move(routine), static_cast<const MonoBehaviour*>(this));
 }
 
 void MonoBehaviour::StopCoroutine(const Coroutine& coroutine) {
-  if (RoutineRunner* runner = RoutineRunner::current())
+  if (RoutineRunner* runner = Runner())
     runner->Stop(coroutine);
 }
 
 void MonoBehaviour::StopAllCoroutines() {
-  if (RoutineRunner* runner = RoutineRunner::current())
+  if (RoutineRunner* runner = Runner())
     runner->StopAll(static_cast<const MonoBehaviour*>(this));
 }
 

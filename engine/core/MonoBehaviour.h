@@ -22,6 +22,7 @@ namespace engine {
 
 class Collider;
 class Collision;
+class RoutineRunner;
 
 class Behaviour : public Component {
  public:
@@ -69,6 +70,7 @@ class MonoBehaviour : public Behaviour {
  private:
   friend class Scene;
   friend class GameObject;
+  RoutineRunner* Runner() const;  // its engine's; null for a template
   bool _awakeCalled = false;
   bool _startCalled = false;
   bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet

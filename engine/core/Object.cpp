@@ -120,7 +120,15 @@ Component& Object::InstantiateOwnerOf(const Component& component) {
 }
 
 void Object::VisitSceneObjects(bool includeInactive, ObjectVisit visit, void* context) {
-  Scene& scene = Engine::current().scene();
+  VisitSceneObjects(CurrentScene(), includeInactive, visit, context);
+}
+
+Scene& Object::CurrentScene() {
+  return Engine::current().scene();
+}
+
+void Object::VisitSceneObjects(Scene& scene, bool includeInactive, ObjectVisit visit,
+                               void* context) {
   // Roots are few; index them so a visit that creates roots does not break the walk.
   for (size_t i = 0; i < scene.roots().size(); ++i) {
     GameObject& root = *scene.roots()[i];

@@ -19,6 +19,7 @@ namespace engine {
 
 class GameObject;
 class Component;
+class Scene;
 class Transform;
 
 class Object {
@@ -53,6 +54,9 @@ class Object {
   static T* FindObjectOfType(bool includeInactive = false);
   template <class T>
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  // The same in one scene, whichever engine is current (an object's own engine's scene).
+  template <class T>
+  static std::vector<T*> FindObjectsOfTypeIn(Scene& scene, bool includeInactive = false);
 
   const std::shared_ptr<detail::Liveness>& liveness() const { return _life; }
 
@@ -61,6 +65,9 @@ class Object {
   // skipped unless includeInactive. Backs FindObjectOfType(s).
   using ObjectVisit = bool (*)(Object& object, void* context);
   static void VisitSceneObjects(bool includeInactive, ObjectVisit visit, void* context);
+  static void VisitSceneObjects(Scene& scene, bool includeInactive, ObjectVisit visit,
+                                void* context);
+  static Scene& CurrentScene();  // the current engine's (aborts with none)
 
  protected:
   Object();
@@ -102,9 +109,14 @@ T* Object::FindObjectOfType(bool includeInactive) {
 
 template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+  return FindObjectsOfTypeIn<T>(CurrentScene(), includeInactive);
+}
+
+template <class T>
+std::vector<T*> Object::FindObjectsOfTypeIn(Scene& scene, bool includeInactive) {
   std::vector<T*> found;
   VisitSceneObjects(
-      includeInactive,
+      scene, includeInactive,
       [](Object& object, void* context) {
         if (T* match = dynamic_cast<T*>(&object))
           static_cast<std::vector<T*>*>(context)->push_back(match);

@@ -32,8 +32,7 @@ std::vector<Ref<MonoBehaviour>> BehavioursOf(const GameObject& object) {
 }
 
 void StopRoutines(MonoBehaviour& behaviour) {
-  if (RoutineRunner* runner = RoutineRunner::current())
-    runner->StopAll(static_cast<const MonoBehaviour*>(&behaviour));
+  behaviour.StopAllCoroutines();
 }
 
 bool TraverseFrom(GameObject& object, bool includeInactive,

@@ -1,6 +1,6 @@
 #pragma once
 // Input: Unity's polling API over the current engine's PointerInput, for game code that reads
-// touches in Update. Values describe the current frame (set in its Input phase).
+// touches in Update. Values describe the current frame (set in its InputPlatform phase).
 //
 // Rules:
 // - Without an engine everything reads as "nothing pressed"; SetMultiTouchEnabled is then

@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLocal.h"
 #include "engine/log/Debug.h"
 
 namespace engine {
 
+SC_REGISTER_SUBSYSTEM(PointerInput);
+
 PointerInput& PointerInput::For(Engine& engine) {
-  return EngineLocal<PointerInput>::For(engine, [&engine] {
-    std::shared_ptr<PointerInput> made(new PointerInput(engine));
-    PointerInput* raw = made.get();
-    made->_hook = engine.loop().AddHook(FramePhase::Input, [raw] { raw->ProcessFrame(); });
-    return made;
-  });
+  return engine.subsystem<PointerInput>();
+}
+
+std::span<const FramePhase> PointerInput::phases() const {
+  static constexpr FramePhase kPhases[] = {FramePhase::InputPlatform};
+  return kPhases;
 }
 
 PointerInput& PointerInput::current() {

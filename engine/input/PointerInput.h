@@ -1,19 +1,19 @@
 #pragma once
 // PointerInput: the raw pointer and key events of one Engine, fed by the front ends and the
-// autoplay bot, turned once per frame (FramePhase::Input, before Update) into the polled state
-// of Input and the routed events of the EventSystem.
+// autoplay bot, turned once per frame (FramePhase::InputPlatform, before Update) into the polled
+// state of Input and the routed events of the EventSystem.
 //
-//   auto& input = engine::PointerInput::For(engine);   // made on first use
+//   auto& input = engine::PointerInput::For(engine);
 //   input.Down(0, {540, 960});  // finger 0 at the screen centre
 //   engine.loop().Step();       // Began, OnPointerDown...
 //   input.Up(0, {540, 960});
 //   engine.loop().Step();       // Ended, OnPointerUp, OnPointerClick...
 //
 // Rules:
-// - One PointerInput per Engine, made on first use and attached to that engine (Engine::Attach):
-//   it lives until the engine has destroyed its objects. Positions are screen pixels, origin
-//   bottom-left, +y up.
-// - Events queue until the next frame's Input phase and are handled in order. One finger (or
+// - One PointerInput per Engine, its PointerInput subsystem: it lives until the engine has
+//   destroyed its objects. Positions are screen pixels, origin bottom-left, +y up.
+// - Events queue until the next frame's InputPlatform phase and are handled in order. One finger
+// (or
 //   key) changes phase at most once per frame: an Up queued after a Down of the same frame
 //   waits for the next frame (so a tap is Began in one frame and Ended in the next), and so do
 //   the events queued after it. Consecutive Moves of one finger merge into one (one drag call
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Subsystem.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
@@ -36,15 +37,20 @@ namespace engine {
 
 class Engine;
 
-class PointerInput {
+class PointerInput : public Subsystem {
  public:
-  // The input of `engine` (made on first use); current() is that of Engine::current().
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::PointerInput;
+  // The input of `engine`; current() is that of Engine::current().
   static PointerInput& For(Engine& engine);
   static PointerInput& current();
   // Null when there is no engine.
   static PointerInput* currentOrNull();
 
-  ~PointerInput();
+  explicit PointerInput(Engine& engine);
+  ~PointerInput() override;
+  std::string_view name() const override { return "PointerInput"; }
+  std::span<const FramePhase> phases() const override;
+  void Run(FramePhase) override { ProcessFrame(); }
   PointerInput(const PointerInput&) = delete;
   PointerInput& operator=(const PointerInput&) = delete;
 
@@ -72,7 +78,7 @@ class PointerInput {
   bool GetMouseButtonUp(int button) const;
   Vector2 mousePosition() const { return _mousePosition; }
 
-  // Runs the Input phase now (the frame loop calls it; tests rarely need to).
+  // Runs the InputPlatform phase now (the frame loop calls it; tests rarely need to).
   void ProcessFrame();
 
  private:
@@ -89,7 +95,6 @@ class PointerInput {
     bool up;    // this frame
   };
 
-  explicit PointerInput(Engine& engine);
   void BeginFrame();
   bool Handle(const RawEvent& event);  // false: leave it for the next frame
   bool HandlePointer(const RawEvent& event);
@@ -102,7 +107,6 @@ class PointerInput {
 
   Engine& _engine;
   EventSystem _eventSystem;
-  Subscription _hook;
   std::vector<RawEvent> _queue;
   std::vector<Touch> _touches;
   std::vector<int> _changedThisFrame;  // fingers that went down or up this frame

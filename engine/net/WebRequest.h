@@ -3,8 +3,8 @@
 // observed from routines; nothing about it ever blocks the main thread.
 //
 // Rules:
-// - Post() builds the request; SendWebRequest() hands it to the pump of the current engine (made
-//   on first use, attached to the engine, pumped once per frame before Update), so a routine
+// - Post() builds the request; SendWebRequest() hands it to the pump of the current engine (its
+//   WebRequests subsystem, pumped once per frame in InputNetwork, before Update), so a routine
 //   that sent it sees isDone() on a later frame: `co_yield request->UntilDone();`.
 // - Time-out in whole seconds (0 = none) is measured on the engine's unscaled clock from the
 //   send: on expiry the transfer is aborted with responseCode 0 and error "Request timeout".

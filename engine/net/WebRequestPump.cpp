@@ -15,17 +15,6 @@ namespace engine {
 
 namespace {
 
-struct PumpEntry {
-  Engine* engine;
-  WebRequestPump* pump;
-};
-
-// Never destroyed: a pump released during static teardown still finds it.
-std::vector<PumpEntry>& Pumps() {
-  static auto* pumps = new std::vector<PumpEntry>();
-  return *pumps;
-}
-
 void InitCurlOnce() {
   static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
   if (result != CURLE_OK)
@@ -82,27 +71,25 @@ std::string TransferError(const Transfer* transfer, CURLcode result) {
 
 }  // namespace
 
+SC_REGISTER_SUBSYSTEM(WebRequestPump);
+
 WebRequestPump& WebRequestPump::ForCurrentEngine() {
-  Engine& engine = Engine::current();
-  for (const auto& entry : Pumps())
-    if (entry.engine == &engine)
-      return *entry.pump;
-  InitCurlOnce();
-  std::shared_ptr<WebRequestPump> pump(new WebRequestPump());
-  pump->_hook = std::make_shared<Subscription>(
-      engine.loop().AddHook(FramePhase::Input, [raw = pump.get()] { raw->Pump(); }));
-  Pumps().push_back({&engine, pump.get()});
-  engine.Attach(pump);
-  return *pump;
+  return Engine::current().subsystem<WebRequestPump>();
 }
 
-WebRequestPump::WebRequestPump() : _multi(curl_multi_init()) {
+std::span<const FramePhase> WebRequestPump::phases() const {
+  static constexpr FramePhase kPhases[] = {FramePhase::InputNetwork};
+  return kPhases;
+}
+
+WebRequestPump::WebRequestPump(Engine&) {
+  InitCurlOnce();
+  _multi = curl_multi_init();
   if (!_multi)
     Debug::LogError("WebRequestPump: libcurl multi handle could not be made");
 }
 
 WebRequestPump::~WebRequestPump() {
-  _hook.reset();
   while (!_inFlight.empty()) {
     WebRequest& request = *_inFlight.back();
     Detach(request);
@@ -110,10 +97,6 @@ WebRequestPump::~WebRequestPump() {
   }
   if (_multi)
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
-  auto& pumps = Pumps();
-  pumps.erase(std::remove_if(pumps.begin(), pumps.end(),
-                             [this](const PumpEntry& entry) { return entry.pump == this; }),
-              pumps.end());
 }
 
 void WebRequestPump::Add(WebRequest& request) {

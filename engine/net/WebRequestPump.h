@@ -2,10 +2,10 @@
 // WebRequestPump: the per-engine libcurl multi handle that drives every WebRequest in flight.
 //
 // Rules:
-// - ForCurrentEngine() makes it on first use and attaches it to the current engine (frame hook
-//   in FramePhase::Input, before Update); it is released with the engine, aborting what is in
-//   flight: those requests are done with responseCode 0 and error "Request aborted", and may
-//   outlive it.
+// - It is the engine's WebRequests subsystem, run in FramePhase::InputNetwork (before Update);
+//   ForCurrentEngine() finds the current engine's. It is released with the engine, aborting what
+//   is in flight: those requests are done with responseCode 0 and error "Request aborted", and
+//   may outlive it.
 // - Pump() is non-blocking: it progresses transfers, completes finished ones and enforces
 //   time-outs on the engine's unscaled clock.
 // - WaitForActivity(ms) blocks up to ms in curl's poll while something is in flight (returns at
@@ -17,14 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Subsystem.h"
+
 namespace engine {
 
 class WebRequest;
 
-class WebRequestPump {
+class WebRequestPump : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::WebRequests;
   static WebRequestPump& ForCurrentEngine();
-  ~WebRequestPump();
+  explicit WebRequestPump(Engine& engine);
+  ~WebRequestPump() override;
+  std::string_view name() const override { return "WebRequestPump"; }
+  std::span<const FramePhase> phases() const override;
+  void Run(FramePhase) override { Pump(); }
 
   void Pump();
   void WaitForActivity(int milliseconds);
@@ -32,7 +39,6 @@ class WebRequestPump {
 
  private:
   friend class WebRequest;
-  WebRequestPump();
   void Add(WebRequest& request);
   // Takes the request out of the multi handle and frees its transfer; it is no longer in flight.
   void Detach(WebRequest& request);
@@ -41,7 +47,6 @@ class WebRequestPump {
 
   void* _multi = nullptr;
   std::vector<WebRequest*> _inFlight;
-  std::shared_ptr<void> _hook;
 };
 
 }  // namespace engine

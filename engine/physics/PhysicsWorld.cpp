@@ -40,15 +40,6 @@ btTransform ToBt(const Vector3& position, const Quaternion& rotation) {
   return btTransform(ToBt(rotation), ToBt(position));
 }
 
-struct Registered {
-  Engine* engine;
-  PhysicsWorld* world;
-};
-std::vector<Registered>& Registry() {
-  static std::vector<Registered> worlds;
-  return worlds;
-}
-
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
   constexpr float kSmallest = 1e-4f;
   switch (g.kind) {
@@ -187,8 +178,17 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _bullet(std::make_unique<Bullet>(*this)) {
   _collisionMasks.fill(~0u);
   _bullet->world.setGravity(ToBt(_gravity));
-  _hook = engine.loop().AddHook(FramePhase::Physics,
-                                [this] { Simulate(float(_engine.time().fixedDeltaTime)); });
+}
+
+SC_REGISTER_SUBSYSTEM(PhysicsWorld);
+
+std::span<const FramePhase> PhysicsWorld::phases() const {
+  static constexpr FramePhase kPhases[] = {FramePhase::Physics};
+  return kPhases;
+}
+
+void PhysicsWorld::Run(FramePhase) {
+  Simulate(float(_engine.time().fixedDeltaTime));
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -200,20 +200,10 @@ PhysicsWorld::~PhysicsWorld() {
       _bullet->world.removeRigidBody(body->body.get());
   _bodies.clear();
   _colliders.clear();
-  auto& worlds = Registry();
-  worlds.erase(std::remove_if(worlds.begin(), worlds.end(),
-                              [this](const Registered& r) { return r.world == this; }),
-               worlds.end());
 }
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-  for (const Registered& r : Registry())
-    if (r.engine == &engine)
-      return *r.world;
-  auto world = std::make_shared<PhysicsWorld>(engine);
-  Registry().push_back({&engine, world.get()});
-  engine.Attach(world);
-  return *world;
+  return engine.subsystem<PhysicsWorld>();
 }
 
 PhysicsWorld* PhysicsWorld::current() {

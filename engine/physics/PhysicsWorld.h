@@ -17,8 +17,8 @@
 //      gets no later enter message.
 //
 // Rules:
-// - Of() makes the world of an engine on first use; the engine owns it and drops it after its
-//   objects are destroyed. current() is the world of Engine::current().
+// - The world is the engine's Physics subsystem: made with the engine, dropped after its objects
+//   are destroyed. Of() finds it; current() is the world of Engine::current().
 // - A trigger pair needs a Rigidbody on at least one side (kinematic counts); a collision pair
 //   needs a dynamic (non-kinematic) body on one side; colliders of one body never pair; the
 //   layer collision matrix (IgnoreLayerCollision) filters both.
@@ -38,6 +38,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subsystem.h"
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
 #include "engine/physics/QueryTriggerInteraction.h"
@@ -52,10 +53,14 @@ class Collision;
 class MonoBehaviour;
 class Transform;
 
-class PhysicsWorld {
+class PhysicsWorld : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Physics;
   explicit PhysicsWorld(Engine& engine);
-  ~PhysicsWorld();
+  ~PhysicsWorld() override;
+  std::string_view name() const override { return "PhysicsWorld"; }
+  std::span<const FramePhase> phases() const override;
+  void Run(FramePhase phase) override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -142,7 +147,6 @@ class PhysicsWorld {
   static void Send(const Message& message, bool removal);
 
   Engine& _engine;
-  Subscription _hook;
   std::unique_ptr<Bullet> _bullet;
   std::vector<std::unique_ptr<ColliderRecord>> _colliders;              // registration order
   std::vector<std::unique_ptr<BodyRecord>> _bodies;                     // registration order

@@ -1,40 +1,15 @@
 #include "engine/render/RenderSettings.h"
 
-#include <vector>
-
 #include "engine/core/Engine.h"
 
 namespace engine {
 
-namespace {
-
-struct Registered {
-  const Engine* engine;
-  std::weak_ptr<RenderSettings::State> state;
-};
-
-std::vector<Registered>& registry() {
-  static std::vector<Registered> entries;
-  return entries;
-}
-
-}  // namespace
+SC_REGISTER_SUBSYSTEM(RenderSettings::State);
 
 RenderSettings::State& RenderSettings::current() {
   static State detached;
   Engine* engine = Engine::currentOrNull();
-  if (!engine)
-    return detached;
-  auto& entries = registry();
-  // An engine's state dies with it, so an expired entry also frees its address for a new engine.
-  std::erase_if(entries, [](const Registered& r) { return r.state.expired(); });
-  for (const Registered& r : entries)
-    if (r.engine == engine)
-      return *r.state.lock();
-  auto state = std::make_shared<State>();
-  entries.push_back({engine, state});
-  engine->Attach(state);
-  return *state;
+  return engine ? engine->subsystem<State>() : detached;
 }
 
 std::shared_ptr<Material> RenderSettings::skybox() {

@@ -9,6 +9,7 @@
 // - The sky material is shared, not copied: changing it changes what the sky shows.
 #include <memory>
 
+#include "engine/core/Subsystem.h"
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 
@@ -38,7 +39,13 @@ class RenderSettings {
   static float fogEndDistance();
   static void SetFogEndDistance(float distance);
 
-  struct State {
+  // An engine's values: its RenderSettings subsystem.
+  struct State : Subsystem {
+    static constexpr SubsystemSlot kSlot = SubsystemSlot::RenderSettings;
+    State() = default;
+    explicit State(Engine&) {}
+    std::string_view name() const override { return "RenderSettings"; }
+
     std::shared_ptr<Material> skybox;
     Color ambientLight{0.212f, 0.227f, 0.259f, 1};
     float ambientIntensity = 1;

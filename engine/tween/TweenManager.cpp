@@ -20,15 +20,6 @@ using tween_detail::Core;
 using tween_detail::Extra;
 using namespace tween_detail::flags;
 
-struct Registered {
-  Engine* engine;
-  TweenManager* manager;
-};
-std::vector<Registered>& registry() {
-  static std::vector<Registered> managers;
-  return managers;
-}
-
 // Handles stay unique across schedulers, so a handle of a dropped engine never matches.
 uint32_t NextUid() {
   static uint32_t next = 0;
@@ -172,18 +163,20 @@ inline V Snapped(const Core& core, V v) {
 
 }  // namespace
 
-TweenManager::TweenManager(Engine& engine) : _engine(engine) {
-  _hook = engine.loop().AddHook(FramePhase::Tweens, [this] {
-    const TimeState& time = _engine.time();
-    Update(time.deltaTime, time.unscaledDeltaTime);
-  });
+SC_REGISTER_SUBSYSTEM(TweenManager);
+
+TweenManager::TweenManager(Engine& engine) : _engine(engine) {}
+
+TweenManager::~TweenManager() = default;
+
+std::span<const FramePhase> TweenManager::phases() const {
+  static constexpr FramePhase kPhases[] = {FramePhase::Tweens};
+  return kPhases;
 }
 
-TweenManager::~TweenManager() {
-  auto& managers = registry();
-  managers.erase(std::remove_if(managers.begin(), managers.end(),
-                                [this](const Registered& r) { return r.manager == this; }),
-                 managers.end());
+void TweenManager::Run(FramePhase) {
+  const TimeState& time = _engine.time();
+  Update(time.deltaTime, time.unscaledDeltaTime);
 }
 
 double TweenManager::Seconds(float seconds) {
@@ -191,28 +184,22 @@ double TweenManager::Seconds(float seconds) {
   return d - std::abs(d) * 0x1p-24;
 }
 
+TweenManager& TweenManager::Of(Engine& engine) {
+  return engine.subsystem<TweenManager>();
+}
+
 TweenManager* TweenManager::currentIfMade() {
   Engine* engine = Engine::currentOrNull();
-  if (!engine)
-    return nullptr;
-  for (const Registered& r : registry())
-    if (r.engine == engine)
-      return r.manager;
-  return nullptr;
+  return engine ? &Of(*engine) : nullptr;
 }
 
 TweenManager* TweenManager::current() {
-  if (TweenManager* made = currentIfMade())
-    return made;
   Engine* engine = Engine::currentOrNull();
   if (!engine) {
     Debug::LogError("DOTween: no engine is running; make an engine::Engine first");
     return nullptr;
   }
-  auto manager = std::make_shared<TweenManager>(*engine);
-  registry().push_back({engine, manager.get()});
-  engine->Attach(manager);
-  return manager.get();
+  return &Of(*engine);
 }
 
 uint32_t TweenManager::Acquire() {

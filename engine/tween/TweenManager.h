@@ -1,11 +1,11 @@
 #pragma once
 // TweenManager: the tween scheduler of one Engine: a pool of tweens and sequences advanced once
-// per frame from the engine's FramePhase::Tweens hook. The public API (DOTween, Tween, the
-// shortcuts) goes through current(); this header is for those front ends and for tests.
+// per frame in FramePhase::Tweens (after Animation, before LateUpdate). The public API (DOTween,
+// Tween, the shortcuts) goes through current(); this header is for those front ends and for tests.
 //
 // Rules:
-// - current() makes the scheduler of Engine::current() on first use; the engine owns it and
-//   drops it after destroying its objects. Handles of a dropped scheduler read dead.
+// - It is the engine's Tweens subsystem, made with the engine and dropped after its objects are
+//   destroyed; current() is that of Engine::current(). Handles of a dropped scheduler read dead.
 // - Storage is pooled in chunks whose addresses never move: a callback may make or kill tweens
 //   while the scheduler walks them. Dead slots are recycled after the frame's walk.
 // - No heap allocation per frame; none per tween made once the pool has grown, as long as
@@ -20,6 +20,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subsystem.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/tween/AnimationCurve.h"
@@ -176,10 +177,14 @@ class ChunkPool {
 
 }  // namespace tween_detail
 
-class TweenManager {
+class TweenManager : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Tweens;
   explicit TweenManager(Engine& engine);
-  ~TweenManager();
+  ~TweenManager() override;
+  std::string_view name() const override { return "TweenManager"; }
+  std::span<const FramePhase> phases() const override;
+  void Run(FramePhase phase) override;
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
@@ -188,9 +193,10 @@ class TweenManager {
   // row end on frame 60.
   static double Seconds(float seconds);
 
-  // The scheduler of Engine::current() (made on first use); null with no engine.
+  static TweenManager& Of(Engine& engine);
+  // The scheduler of Engine::current(); null (logged) with no engine.
   static TweenManager* current();
-  // The scheduler of Engine::current() if it has one already.
+  // The same, null without a word when no engine runs.
   static TweenManager* currentIfMade();
 
   // -- Making tweens (front ends). --
@@ -251,7 +257,6 @@ class TweenManager {
   double FullDuration(const Core& core) const;
 
   Engine& _engine;
-  Subscription _hook;
   tween_detail::ChunkPool<Core> _cores;
   tween_detail::ChunkPool<tween_detail::AnyAccessor> _access;
   tween_detail::ChunkPool<tween_detail::AnySink> _sinks;

@@ -4,20 +4,20 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
-#include "engine/core/EngineLocal.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
+SC_REGISTER_SUBSYSTEM(GraphicRegistry);
+
 GraphicRegistry& GraphicRegistry::For(Engine& engine) {
-  return EngineLocal<GraphicRegistry>::For(
-      engine, [&engine] { return std::shared_ptr<GraphicRegistry>(new GraphicRegistry(engine)); });
+  return engine.subsystem<GraphicRegistry>();
 }
 
 const std::vector<Graphic*>& GraphicRegistry::GraphicsInDrawOrder() {
   if (!IsCurrent()) {
-    _snapshot = Walk();
+    _snapshot = Walk(_engine.scene());
     _version = _engine.scene().structureVersion();
     _built = true;
   }
@@ -36,13 +36,13 @@ bool GraphicRegistry::IsCurrent() const {
 }
 
 std::vector<Graphic*> GraphicRegistry::Collect() {
-  return Walk().graphics;
+  return Walk(Object::CurrentScene()).graphics;
 }
 
-GraphicRegistry::Snapshot GraphicRegistry::Walk() {
+GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene) {
   Snapshot snapshot;
   std::unordered_map<const Canvas*, int> rank;
-  for (Canvas* canvas : Object::FindObjectsOfType<Canvas>()) {
+  for (Canvas* canvas : Object::FindObjectsOfTypeIn<Canvas>(scene)) {
     rank.emplace(canvas, int(rank.size()));
     snapshot.canvases.push_back({canvas, canvas->sortingOrder(), canvas->overrideSorting()});
   }
@@ -52,7 +52,7 @@ GraphicRegistry::Snapshot GraphicRegistry::Walk() {
     int canvasRank;
   };
   std::vector<Entry> entries;
-  for (Graphic* graphic : Object::FindObjectsOfType<Graphic>()) {
+  for (Graphic* graphic : Object::FindObjectsOfTypeIn<Graphic>(scene)) {
     Canvas* canvas = graphic->canvas();
     if (!canvas || !canvas->isDrawn())
       continue;

@@ -7,21 +7,27 @@
 //   the first read after the hierarchy changed (Scene::structureVersion: a graphic or canvas
 //   added, removed, re-parented, re-ordered, activated or enabled) or after a listed canvas's
 //   sortingOrder or overrideSorting changed.
-// - Collect and the rebuild walk the current engine's scene: For(Engine::current()) is the
-//   registry to read.
+// - It is the engine's Graphics subsystem and walks that engine's scene; Collect walks the
+//   current engine's.
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Subsystem.h"
 
 namespace engine {
 
 class Canvas;
 class Engine;
 class Graphic;
+class Scene;
 
-class GraphicRegistry {
+class GraphicRegistry : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Graphics;
   static GraphicRegistry& For(Engine& engine);
+  explicit GraphicRegistry(Engine& engine) : _engine(engine) {}
+  std::string_view name() const override { return "GraphicRegistry"; }
 
   // Bottom to top.
   const std::vector<Graphic*>& GraphicsInDrawOrder();
@@ -38,8 +44,7 @@ class GraphicRegistry {
     std::vector<Graphic*> graphics;
     std::vector<CanvasState> canvases;
   };
-  explicit GraphicRegistry(Engine& engine) : _engine(engine) {}
-  static Snapshot Walk();
+  static Snapshot Walk(Scene& scene);
   bool IsCurrent() const;
 
   Engine& _engine;

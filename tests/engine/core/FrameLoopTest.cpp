@@ -43,11 +43,8 @@ engine::Routine LogEachEndOfFrame() {
 
 TEST_F(Frames, PhasesRunInUnityOrder) {
   GameObject::Create("B").AddComponent<Recorder>();
-  Hook(FramePhase::Physics, "Physics");
-  Hook(FramePhase::Input, "Input");
-  Hook(FramePhase::Tweens, "Tweens");
-  Hook(FramePhase::Render, "Render");
-  Hook(FramePhase::EndOfFrame, "EndOfFrame");
+  for (size_t phase = 0; phase < engine::kFramePhaseCount; ++phase)
+    Hook(FramePhase(phase), std::string(engine::FramePhaseName(FramePhase(phase))));
   (void)engine().routines().Start(LogEachFixedUpdate());
   (void)engine().routines().Start(LogEachEndOfFrame());
   Recorder::Log().clear();
@@ -56,13 +53,18 @@ TEST_F(Frames, PhasesRunInUnityOrder) {
   EngineTest::Frames(1);  // frame 1: no time passes, no fixed step
   clock().SetStep(0.04);
   EngineTest::Frames(1);  // frame 2: 0.04 s, two fixed steps
-  EXPECT_EQ(Recorder::Log(),
-            (Lines{"B.Start", "Input@1", "B.Update", "Tweens@1", "B.LateUpdate", "Render@1",
-                   "WaitForEndOfFrame@1", "EndOfFrame@1",
-                   // frame 2
-                   "B.FixedUpdate", "Physics@2", "WaitForFixedUpdate@2", "B.FixedUpdate",
-                   "Physics@2", "WaitForFixedUpdate@2", "Input@2", "B.Update", "Tweens@2",
-                   "B.LateUpdate", "Render@2", "WaitForEndOfFrame@2", "EndOfFrame@2"}));
+  const Lines frame = {"InputPlatform", "InputNetwork",      "B.Update",     "Animation",
+                       "Tweens",        "B.LateUpdate",      "RenderCamera", "RenderExtract",
+                       "RenderSubmit",  "WaitForEndOfFrame", "EndOfFrame"};
+  Lines expected = {"B.Start"};
+  for (const std::string& step : frame)
+    expected.push_back(step.starts_with("B.") ? step : step + "@1");
+  for (int fixed = 0; fixed < 2; ++fixed)
+    for (const char* step : {"B.FixedUpdate", "Physics@2", "WaitForFixedUpdate@2"})
+      expected.push_back(step);
+  for (const std::string& step : frame)
+    expected.push_back(step.starts_with("B.") ? step : step + "@2");
+  EXPECT_EQ(Recorder::Log(), expected);
 }
 
 TEST_F(Frames, TimeValuesPerFrameAndFixedStep) {
@@ -129,7 +131,8 @@ TEST_F(Frames, LongFramesAreCappedByMaximumDeltaTime) {
 TEST_F(Frames, HookSubscriptionDetachesAndRunUntilStops) {
   int calls = 0;
   {
-    engine::Subscription hook = engine().loop().AddHook(FramePhase::Input, [&] { ++calls; });
+    engine::Subscription hook =
+        engine().loop().AddHook(FramePhase::InputPlatform, [&] { ++calls; });
     EngineTest::Frames(2);
   }
   EngineTest::Frames(2);

@@ -109,9 +109,9 @@ class Recorder {
  public:
   explicit Recorder(engine::Engine& engine) {
     _hooks.push_back(
-        engine.loop().AddHook(engine::FramePhase::Input, [this] { _endOfFrame = false; }));
+        engine.loop().AddHook(engine::FramePhase::InputPlatform, [this] { _endOfFrame = false; }));
     _hooks.push_back(
-        engine.loop().AddHook(engine::FramePhase::Render, [this] { _endOfFrame = true; }));
+        engine.loop().AddHook(engine::FramePhase::RenderSubmit, [this] { _endOfFrame = true; }));
     _hooks.push_back(
         engine.loop().AddHook(engine::FramePhase::EndOfFrame, [this] { _endOfFrame = false; }));
   }
