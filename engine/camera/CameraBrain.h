@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/camera/CameraPose.h"
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace engine {
 
@@ -61,7 +61,7 @@ class CameraBrain final : public MonoBehaviour {
   // Runs one step now with `deltaTime` (the Render hook calls it once per frame).
   void ManualUpdate(float deltaTime);
 
-  Event<VirtualCamera*, VirtualCamera*> CameraActivated;
+  OwnedEvent<CameraBrain, VirtualCamera*, VirtualCamera*> CameraActivated;
 
  private:
   static VirtualCamera* ChooseLive(const std::vector<VirtualCamera*>& candidates);

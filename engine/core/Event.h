@@ -10,6 +10,8 @@
 //   runs: the list being raised stays alive until the raise ends.
 // - The list is immutable and replaced on Add and Remove, so a raise neither copies nor
 //   allocates; its reference count is not atomic (main thread only).
+// - Whoever holds an Event raises it: private members, locals and hook lists. A class's public
+//   events are OwnedEvent (engine/core/OwnedEvent.h), which only the class raises.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -15,7 +15,7 @@
 // - Only bones bound by SetToReferences move; see BipedReferences for what a limb needs.
 #include <array>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/ik/BipedReferences.h"
 #include "engine/ik/FullBodyBipedEffector.h"
 #include "engine/ik/IKEffector.h"
@@ -35,8 +35,8 @@ class IKSolverFullBodyBiped {
   IKEffector leftFootEffector;
   IKEffector rightFootEffector;
 
-  Event<> OnPreUpdate;
-  Event<> OnPostUpdate;
+  OwnedEvent<IKSolverFullBodyBiped> OnPreUpdate;
+  OwnedEvent<IKSolverFullBodyBiped> OnPostUpdate;
 
   IKEffector& GetEffector(FullBodyBipedEffector effector);
   const IKEffector& GetEffector(FullBodyBipedEffector effector) const;

@@ -28,8 +28,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/ik/FullBodyBipedEffector.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ class InteractionObject;
 
 class InteractionSystem final : public MonoBehaviour {
  public:
-  using Callback = Event<FullBodyBipedEffector, InteractionObject*>;
+  using Callback = OwnedEvent<InteractionSystem, FullBodyBipedEffector, InteractionObject*>;
 
   float speed = 1;
 

@@ -7,14 +7,14 @@
 //   interactable, active and enabled. Press, slide off and release elsewhere is no click.
 // - Press() raises onClick under the same conditions; derived buttons that replace the click
 //   handling call it (e.g. from OnPointerUp).
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler {
  public:
-  Event<> onClick;
+  OwnedEvent<Button> onClick;
 
   void OnPointerClick(PointerEventData& eventData) override;
   // Raises onClick when the button is interactable; returns whether it did.

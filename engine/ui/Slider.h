@@ -11,7 +11,7 @@
 //   handle, the value keeps the offset between pointer and handle centre, as Unity's does.
 // - Drags start without the drag threshold (the slider reacts to the first pixel).
 // - fillRect / handleRect, when set, follow the value (fill anchorMax, handle anchors).
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -27,7 +27,7 @@ class Slider final : public Selectable,
   void Fields(FieldVisitor& f) override;
   void OnEnable() override;
 
-  Event<float> onValueChanged;
+  OwnedEvent<Slider, float> onValueChanged;
 
   float minValue() const { return _minValue; }
   void SetMinValue(float value);

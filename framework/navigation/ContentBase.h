@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "framework/navigation/ContentParams.h"
 
 namespace framework {
@@ -45,9 +45,9 @@ class ContentBase : public engine::MonoBehaviour {
   std::function<void(bool isSuccess)> CloseCallback;
   std::function<void()> OpenCallback;
 
-  engine::Event<> Opened;
-  engine::Event<bool> Closed;  // isSuccess
-  engine::Event<> Opening;
+  engine::OwnedEvent<ContentBase> Opened;
+  engine::OwnedEvent<ContentBase, bool> Closed;  // isSuccess
+  engine::OwnedEvent<ContentBase> Opening;
 
  protected:
   ContentBase() = default;

@@ -28,8 +28,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "framework/navigation/ContentBase.h"
 #include "framework/navigation/ContentDefinitionDictionary.h"
@@ -70,11 +70,11 @@ class ContentManagerBase : public engine::MonoBehaviour {
   void CloseAndDo(std::function<void()> onClosed);
   bool CompareActiveContentType(const std::string& contentType) const;
 
-  engine::Event<const std::string&> Opening;
-  engine::Event<const std::string&> Opened;
-  engine::Event<const std::string&> Closing;
-  engine::Event<const std::string&> Closed;
-  engine::Event<const std::string&> ActiveViewChanged;
+  engine::OwnedEvent<ContentManagerBase, const std::string&> Opening;
+  engine::OwnedEvent<ContentManagerBase, const std::string&> Opened;
+  engine::OwnedEvent<ContentManagerBase, const std::string&> Closing;
+  engine::OwnedEvent<ContentManagerBase, const std::string&> Closed;
+  engine::OwnedEvent<ContentManagerBase, const std::string&> ActiveViewChanged;
 
   // The base operations' logger (derived managers have their own).
   KesLog Log{"ContentManagerBase", DebugLevels::Info};

@@ -1,7 +1,7 @@
 #pragma once
 // IPanelAnimationsHandler: implemented by a panel view that plays entrance animations; the popup
 // queue waits for them before it opens a popup over the panel.
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace framework {
 
@@ -10,8 +10,11 @@ class IPanelAnimationsHandler {
   virtual ~IPanelAnimationsHandler() = default;
 
   // Raised once the entrance animations end (isSkipped: they were cut short).
-  engine::Event<bool> AllAnimationsFinished;
+  engine::OwnedEvent<IPanelAnimationsHandler, bool> AllAnimationsFinished;
   virtual bool IsAnimationsFinished() const = 0;
+
+ protected:
+  void RaiseAllAnimationsFinished(bool isSkipped) { AllAnimationsFinished(isSkipped); }
 };
 
 }  // namespace framework

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/routines/Routine.h"
 #include "framework/navigation/ContentManagerBase.h"
 #include "framework/navigation/ListContainer.h"
@@ -82,9 +82,9 @@ class PopupManager : public ContentManagerBase {
   const StackQueue<std::shared_ptr<ViewInfo>>& WaitStackQueue() const { return _waitStackQueue; }
 
   // A popup request was accepted.
-  engine::Event<> IncomingPopupScreen;
+  engine::OwnedEvent<PopupManager> IncomingPopupScreen;
   // The queue routine found no popup shown and none waiting.
-  engine::Event<> AllPopupsClosed;
+  engine::OwnedEvent<PopupManager> AllPopupsClosed;
 
   // Master switch: while false no popup leaves the waiting container.
   bool ShouldOpenPopup = true;

@@ -42,7 +42,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/KesCoroutine.h"
 #include "framework/runtime/KesLog.h"
@@ -57,8 +57,9 @@ class CoroutineController {
   using Action = std::function<void()>;
   using CoroutineMap = std::unordered_map<std::string, std::shared_ptr<KesCoroutine>>;
 
-  static inline engine::Event<KesCoroutine&> CoroutineStarted;
-  static inline engine::Event<KesCoroutine&, bool> CoroutineFinished;  // (entry, isStopped)
+  static inline engine::OwnedEvent<CoroutineController, KesCoroutine&> CoroutineStarted;
+  static inline engine::OwnedEvent<CoroutineController, KesCoroutine&, bool>
+      CoroutineFinished;  // (entry, isStopped)
   static inline KesLog Log{"CoroutineController", DebugLevels::Warning};
 
   // The registered routines by key. Valid until the next start or end.

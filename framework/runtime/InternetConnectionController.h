@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/device/Application.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/KesLog.h"
@@ -34,7 +34,7 @@ class InternetConnectionController {
 
   static inline int PingTimeOutDuration = 100;
   static inline KesLog Log{"InternetConnectionController", DebugLevels::Info};
-  static inline engine::Event<bool> StatusChanged;
+  static inline engine::OwnedEvent<InternetConnectionController, bool> StatusChanged;
 
   static void Initialize();
   static bool HasConnection() { return _hasConnection; }
@@ -51,7 +51,7 @@ class InternetConnectionController {
   static engine::NetworkReachability ReadReachability();
   static engine::Routine CheckRoutine();
 
-  static inline engine::Event<bool> ConnectionSourceChanged;
+  static inline engine::OwnedEvent<InternetConnectionController, bool> ConnectionSourceChanged;
   // DoAfterConnectionAvailable handlers still waiting for a connection.
   static inline std::vector<std::shared_ptr<engine::Subscription>> _pending;
   static inline bool _hasConnection = false;

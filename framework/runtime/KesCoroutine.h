@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/routines/Routine.h"
 
 namespace framework {
@@ -30,7 +30,7 @@ class KesCoroutine : public std::enable_shared_from_this<KesCoroutine> {
   KesCoroutine(const KesCoroutine&) = delete;
   KesCoroutine& operator=(const KesCoroutine&) = delete;
 
-  engine::Event<KesCoroutine&, bool> Finished;
+  engine::OwnedEvent<KesCoroutine, KesCoroutine&, bool> Finished;
   FinishedCallback Callback;
   std::string Key;
 

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/net/WebRequest.h"
 #include "engine/time/DateTime.h"
@@ -56,8 +56,9 @@ class KesGm {
 
   using InitializedAction = std::function<void(const engine::Json&, const KesGmGameSettings&)>;
 
-  static inline engine::Event<const engine::Json&, const KesGmGameSettings&> Initialized;
-  static inline engine::Event<InitializationStatus> StatusChanged;
+  static inline engine::OwnedEvent<KesGm, const engine::Json&, const KesGmGameSettings&>
+      Initialized;
+  static inline engine::OwnedEvent<KesGm, InitializationStatus> StatusChanged;
   static inline KesLog Log{"KesGm", DebugLevels::Debug};
   static inline int SimulatePlatform = 0;
   static constexpr int RetryIntervalInSeconds = 10;

@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/time/DateTime.h"
 #include "framework/runtime/KesLog.h"
 
@@ -40,7 +40,7 @@ class KesGmConfig {
   KesGmConfig(const KesGmConfig&) = delete;
   KesGmConfig& operator=(const KesGmConfig&) = delete;
 
-  static inline engine::Event<> AdvertisingIdReceived;
+  static inline engine::OwnedEvent<KesGmConfig> AdvertisingIdReceived;
 
   // The platform's asynchronous advertising-id answer: the request calls `reply(id,
   // trackingEnabled, error)` now or later. Empty = the desktop's (answers at once, empty id).

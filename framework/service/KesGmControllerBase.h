@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "framework/runtime/KesLog.h"
 #include "framework/runtime/SingletonBehaviour.h"
 #include "framework/service/KesGmGameSettings.h"
@@ -34,12 +34,12 @@ class KesGmControllerBase : public SingletonBehaviour<KesGmControllerBase> {
  public:
   ~KesGmControllerBase() override;
 
-  static inline engine::Event<> Initialized;
-  static inline engine::Event<bool> PauseStateChanged;
-  static inline engine::Event<bool> FocusStateChanged;
-  static inline engine::Event<> ApplicationQuit;
-  static inline engine::Event<> UpdateRequired;
-  static inline engine::Event<int, int> ResolutionChanged;
+  static inline engine::OwnedEvent<KesGmControllerBase> Initialized;
+  static inline engine::OwnedEvent<KesGmControllerBase, bool> PauseStateChanged;
+  static inline engine::OwnedEvent<KesGmControllerBase, bool> FocusStateChanged;
+  static inline engine::OwnedEvent<KesGmControllerBase> ApplicationQuit;
+  static inline engine::OwnedEvent<KesGmControllerBase> UpdateRequired;
+  static inline engine::OwnedEvent<KesGmControllerBase, int, int> ResolutionChanged;
 
   static bool IsInitialized() { return _isInitialized; }
   static void SetIsInitialized(bool value);

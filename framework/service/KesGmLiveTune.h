@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "framework/runtime/KesLog.h"
 #include "framework/service/KesGmFpsSampler.h"
@@ -45,8 +45,8 @@ class KesGmLiveTune {
   KesGmLiveTune();
   virtual ~KesGmLiveTune();
 
-  engine::Event<int> QualitySettingsApplied;
-  engine::Event<int, int, LiveTuneSource> TuningCompleted;
+  engine::OwnedEvent<KesGmLiveTune, int> QualitySettingsApplied;
+  engine::OwnedEvent<KesGmLiveTune, int, int, LiveTuneSource> TuningCompleted;
   bool IsTuningCompleted = false;
 
   int InitialWidth() const { return _initialWidth; }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "framework/runtime/KesLog.h"
 
@@ -23,8 +23,8 @@ class KesRemoteSettingsProvider {
 
   using Dictionary = engine::Json;  // a JSON object: string-keyed values
 
-  engine::Event<bool> Initialized;
-  engine::Event<bool> RemoteSettingsReceived;
+  engine::OwnedEvent<KesRemoteSettingsProvider, bool> Initialized;
+  engine::OwnedEvent<KesRemoteSettingsProvider, bool> RemoteSettingsReceived;
   KesLog Log{"KesRemoteSettingsProvider", DebugLevels::Info};
   bool IsInitialized = false;
   bool IsRemoteSettingsReceived = false;

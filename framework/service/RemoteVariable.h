@@ -8,7 +8,7 @@
 // read, IsUpdated = true, ValueUpdated. Destruction unsubscribes.
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "framework/runtime/KesLog.h"
 
 namespace framework {
@@ -19,7 +19,7 @@ class RemoteVariable {
   RemoteVariable(const RemoteVariable&) = delete;
   RemoteVariable& operator=(const RemoteVariable&) = delete;
 
-  engine::Event<> ValueUpdated;
+  engine::OwnedEvent<RemoteVariable> ValueUpdated;
   bool IsUpdated = false;
 
   std::string ToString() const { return ConvertToString(); }

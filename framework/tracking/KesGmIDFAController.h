@@ -26,7 +26,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "framework/runtime/KesLog.h"
 
 namespace framework {
@@ -54,9 +54,12 @@ class KesGmIDFAController {
   static void SetAuthorizationPlatform(std::optional<AuthorizationPlatform> platform);
 
   static inline IDFAAuthorizationStatus AuthorizationStatus = IDFAAuthorizationStatus::NotNecessary;
-  static inline engine::Event<IDFAAuthorizationStatus> AuthorizationStatusChanged;
-  static inline engine::Event<bool, bool> IDFACustomUiAuthorizationInitiated;
-  static inline engine::Event<bool, bool, int> IDFANativeUiAuthorizationInitiated;
+  static inline engine::OwnedEvent<KesGmIDFAController, IDFAAuthorizationStatus>
+      AuthorizationStatusChanged;
+  static inline engine::OwnedEvent<KesGmIDFAController, bool, bool>
+      IDFACustomUiAuthorizationInitiated;
+  static inline engine::OwnedEvent<KesGmIDFAController, bool, bool, int>
+      IDFANativeUiAuthorizationInitiated;
   static inline KesLog _log{"KesGmIDFAController", DebugLevels::Debug};
 
   static bool IDFAAuthorizationRequested();

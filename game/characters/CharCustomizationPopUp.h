@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "framework/navigation/PopupView.h"
 #include "game/characters/CharCustomizationPopUpParams.h"
@@ -33,10 +33,10 @@ class CharCustomizationPopUp : public framework::PopupView {
  public:
   static constexpr const char* SkillPointsPrefix = "Skill Points : ";
 
-  static inline engine::Event<float> FatFitValueChanged;
-  static inline engine::Event<float> ArmLenghtValueChanged;
-  static inline engine::Event<float> LegLenghtValueChanged;
-  static inline engine::Event<> CharCustomizationDone;
+  static inline engine::OwnedEvent<CharCustomizationPopUp, float> FatFitValueChanged;
+  static inline engine::OwnedEvent<CharCustomizationPopUp, float> ArmLenghtValueChanged;
+  static inline engine::OwnedEvent<CharCustomizationPopUp, float> LegLenghtValueChanged;
+  static inline engine::OwnedEvent<CharCustomizationPopUp> CharCustomizationDone;
 
   void Fields(engine::FieldVisitor& f) override;
   void Update() override;

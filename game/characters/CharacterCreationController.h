@@ -24,8 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/routines/Routine.h"
@@ -55,7 +55,7 @@ class CharacterCreationController : public engine::MonoBehaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  engine::Event<> CustomizationDone;
+  engine::OwnedEvent<CharacterCreationController> CustomizationDone;
 
   // --- body factors, each in [-1, 1] ---
   float LegLenghtFactor() const { return _legLenghtFactor; }

@@ -14,7 +14,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ class BaseStat {
   BaseStat(const BaseStat&) = delete;
   BaseStat& operator=(const BaseStat&) = delete;
 
-  engine::Event<> Changed;
+  engine::OwnedEvent<BaseStat> Changed;
 
   bool IsDirty() const { return _isDirty; }
   void SetIsDirty(bool dirty);

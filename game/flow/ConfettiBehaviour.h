@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/routines/Routine.h"
 #include "game/flow/ConfettiBatch.h"
 
@@ -22,8 +22,8 @@ class ConfettiBehaviour : public engine::MonoBehaviour {
   // Waits at or below this are skipped.
   static constexpr float MinimumDelay = 0.01f;
 
-  static inline engine::Event<> LaunchBegin;
-  static inline engine::Event<> LaunchEnd;
+  static inline engine::OwnedEvent<ConfettiBehaviour> LaunchBegin;
+  static inline engine::OwnedEvent<ConfettiBehaviour> LaunchEnd;
 
   // Raises LaunchBegin.
   static void Launch();

@@ -56,6 +56,11 @@ void GameController::SetStartupGate(StartupGate gate) {
   _startupGate = gate ? std::move(gate) : StartupGate(&GameController::AfterServiceHost);
 }
 
+void GameController::ResetStaticState() {
+  SetStartupGate({});
+  Initialized.Clear();
+}
+
 // The first level waits for the service host (remote settings, online or offline); a scene
 // without a host starts at once.
 void GameController::AfterServiceHost(Action action) {

@@ -12,6 +12,8 @@
 // - The start-up gate receives InitializeGame and decides when to run it; the default waits for
 //   the service host (KesGmControllerBase::DoAfterInitialized) when the scene has one and runs
 //   it at once otherwise. Tests install their own; SetStartupGate({}) restores the default.
+// - ResetStaticState (a fresh engine, tests) restores the default gate and drops the actions
+//   still waiting for Initialized.
 // - Level loop: cross-fade in, InGameController::Initialize, fade out; subscribed once per load
 //   to GameStarted and GameEnded. On GameEnded(success): FirstLevelReport, LevelProgressStop,
 //   the level rises on success, then the level's end is saved, the level object is destroyed,
@@ -34,7 +36,7 @@
 //                              rises: 1 for success, 0 for failure
 #include <functional>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "framework/runtime/SingletonBehaviour.h"
 
 namespace game {
@@ -44,12 +46,12 @@ class GameController final : public framework::SingletonBehaviour<GameController
   using Action = std::function<void()>;
   using StartupGate = std::function<void(Action)>;
 
-  static inline engine::Event<> InsufficientFundOccured;
-  static inline engine::Event<bool> Initialized;
+  static inline engine::OwnedEvent<GameController> InsufficientFundOccured;
+  static inline engine::OwnedEvent<GameController, bool> Initialized;
 
-  static inline engine::Event<> LevelProgressStart;
-  static inline engine::Event<> FirstLevelReport;
-  static inline engine::Event<int> LevelProgressStop;
+  static inline engine::OwnedEvent<GameController> LevelProgressStart;
+  static inline engine::OwnedEvent<GameController> FirstLevelReport;
+  static inline engine::OwnedEvent<GameController, int> LevelProgressStop;
 
   bool IsInitialized() const { return _isInitialized; }
   void SetIsInitialized(bool value);
@@ -60,6 +62,7 @@ class GameController final : public framework::SingletonBehaviour<GameController
   void InsufficientFunds();
 
   static void SetStartupGate(StartupGate gate);
+  static void ResetStaticState();
 
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;

@@ -6,8 +6,9 @@
 //   update while it holds it, and Deselect() when the finger lifts.
 // - Drag receives the screen position and delta in pixels and the world point under the finger
 //   on the camera-facing plane through the object's current position.
-// - OnDeselect is raised by the implementation (typically from Deselect).
-#include "engine/core/Event.h"
+// - OnDeselect is raised by the implementation (typically from Deselect) through
+//   RaiseOnDeselect.
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 
@@ -25,7 +26,10 @@ class IDraggable {
   virtual void Drag(engine::Vector2 screenPos, engine::Vector2 dir,
                     engine::Vector3 calculatedPos) = 0;
 
-  engine::Event<> OnDeselect;
+  engine::OwnedEvent<IDraggable> OnDeselect;
+
+ protected:
+  void RaiseOnDeselect() { OnDeselect(); }
 };
 
 }  // namespace game

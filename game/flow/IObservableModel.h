@@ -4,14 +4,18 @@
 //
 // A model stored in a stat is also an engine JsonUtility record (it declares Fields and can be
 // copied).
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace game {
 
 class IObservableModel {
  public:
   virtual ~IObservableModel() = default;
-  virtual engine::Event<>& ModelChanged() = 0;
+  virtual engine::OwnedEvent<IObservableModel>& ModelChanged() = 0;
+
+ protected:
+  // Implementations hold the event and report through this.
+  void RaiseModelChanged() { ModelChanged().Invoke(); }
 };
 
 class ObservableModel : public IObservableModel {
@@ -24,13 +28,13 @@ class ObservableModel : public IObservableModel {
   ObservableModel& operator=(const ObservableModel&) { return *this; }
   ObservableModel& operator=(ObservableModel&&) noexcept { return *this; }
 
-  engine::Event<>& ModelChanged() override { return _modelChanged; }
+  engine::OwnedEvent<IObservableModel>& ModelChanged() override { return _modelChanged; }
 
  protected:
-  void NotifyChanged() { _modelChanged.Invoke(); }
+  void NotifyChanged() { RaiseModelChanged(); }
 
  private:
-  engine::Event<> _modelChanged;
+  engine::OwnedEvent<IObservableModel> _modelChanged;
 };
 
 }  // namespace game

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/SingletonBehaviour.h"
@@ -39,10 +39,10 @@ class InGameController final : public framework::SingletonBehaviour<InGameContro
  public:
   static constexpr const char* LevelPathPrefix = "Levels/Level_";
 
-  static inline engine::Event<> GameStarted;
-  static inline engine::Event<bool> GameEnded;
+  static inline engine::OwnedEvent<InGameController> GameStarted;
+  static inline engine::OwnedEvent<InGameController, bool> GameEnded;
   // A level could not be loaded; the text names the file and the problem.
-  static inline engine::Event<const std::string&> LoadFailed;
+  static inline engine::OwnedEvent<InGameController, const std::string&> LoadFailed;
 
   void Fields(engine::FieldVisitor& f) override;
 

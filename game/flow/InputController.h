@@ -31,7 +31,7 @@
 // - Idle() starts true.
 #include <optional>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventInterfaces.h"
 #include "engine/input/PointerEventData.h"
@@ -59,14 +59,15 @@ class InputController final : public framework::SingletonBehaviour<InputControll
   static constexpr float InitialInputTreshold = 0.005f;
   static constexpr const char* WaitJoystickCoroutineKey = "WaitForJoystick";
 
-  static inline engine::Event<bool> Pressed;
-  static inline engine::Event<engine::Vector2> PointerDown;
-  static inline engine::Event<> PointerUp;
-  static inline engine::Event<engine::Vector3> DragBegin;
-  static inline engine::Event<engine::Vector2, engine::Vector2> Dragging;
-  static inline engine::Event<engine::Vector3> ScaledDragging;
-  static inline engine::Event<engine::Vector3, engine::Vector3> DragInProgress;
-  static inline engine::Event<const engine::PointerEventData&> DragEnd;
+  static inline engine::OwnedEvent<InputController, bool> Pressed;
+  static inline engine::OwnedEvent<InputController, engine::Vector2> PointerDown;
+  static inline engine::OwnedEvent<InputController> PointerUp;
+  static inline engine::OwnedEvent<InputController, engine::Vector3> DragBegin;
+  static inline engine::OwnedEvent<InputController, engine::Vector2, engine::Vector2> Dragging;
+  static inline engine::OwnedEvent<InputController, engine::Vector3> ScaledDragging;
+  static inline engine::OwnedEvent<InputController, engine::Vector3, engine::Vector3>
+      DragInProgress;
+  static inline engine::OwnedEvent<InputController, const engine::PointerEventData&> DragEnd;
 
   // A finger is down on the catcher.
   static bool IsPressed() { return _isPressed; }

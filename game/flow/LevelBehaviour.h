@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace engine {
 class Material;
@@ -22,8 +22,8 @@ namespace game {
 
 class LevelBehaviour : public engine::MonoBehaviour {
  public:
-  static inline engine::Event<> Started;
-  static inline engine::Event<bool> Completed;
+  static inline engine::OwnedEvent<LevelBehaviour> Started;
+  static inline engine::OwnedEvent<LevelBehaviour, bool> Completed;
 
   void Fields(engine::FieldVisitor& f) override;
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "framework/runtime/OrderedDictionary.h"
 
@@ -62,7 +62,7 @@ class ObservableDictionary {
     _state->changed.Invoke();
   }
 
-  engine::Event<>& CollectionChanged() const { return _state->changed; }
+  engine::OwnedEvent<ObservableDictionary>& CollectionChanged() const { return _state->changed; }
   bool SharesDictionaryWith(const ObservableDictionary& other) const {
     return _state == other._state;
   }
@@ -100,7 +100,7 @@ class ObservableDictionary {
  private:
   struct State {
     Table table;
-    engine::Event<> changed;
+    engine::OwnedEvent<ObservableDictionary> changed;
   };
   std::shared_ptr<State> _state = std::make_shared<State>();
 };

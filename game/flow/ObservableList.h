@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 
 namespace game {
@@ -72,7 +72,7 @@ class ObservableList {
     Mutate([&](auto& items) { items = std::move(next); });
   }
 
-  engine::Event<>& CollectionChanged() const { return _state->changed; }
+  engine::OwnedEvent<ObservableList>& CollectionChanged() const { return _state->changed; }
   bool SharesListWith(const ObservableList& other) const { return _state == other._state; }
 
   engine::Json ToJsonValue() const { return engine::Json(_state->items); }
@@ -91,7 +91,7 @@ class ObservableList {
  private:
   struct State {
     std::vector<T> items;
-    engine::Event<> changed;
+    engine::OwnedEvent<ObservableList> changed;
   };
   static void CheckIndex(size_t index, size_t limit) {
     if (index >= limit)

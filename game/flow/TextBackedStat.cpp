@@ -24,10 +24,6 @@ void TextBackedStat::Reconstruct(const std::string& text) {
   SetCurrent(HeldToJson().dump());
 }
 
-void TextBackedStat::Watch(engine::Event<>& changed) {
-  _subscription = changed.Add([this] { OnHeldChanged(); });
-}
-
 bool TextBackedStat::RefreshAfterReplace() {
   std::string text = HeldToJson().dump();
   if (text == Current())

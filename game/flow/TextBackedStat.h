@@ -10,7 +10,7 @@
 //   dirty; text that does not parse as the held type is logged and leaves the stat as it was.
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "game/flow/StringStat.h"
 
@@ -28,7 +28,10 @@ class TextBackedStat : public StringStat {
   [[nodiscard]] virtual bool ReadHeld(const engine::Json& value) = 0;
 
   // Watches `changed` (the held object's event) from now on, replacing any earlier watch.
-  void Watch(engine::Event<>& changed);
+  template <class ChangeEvent>
+  void Watch(ChangeEvent& changed) {
+    _subscription = changed.Add([this] { OnHeldChanged(); });
+  }
   // Re-serializes after the held object was replaced; true (and dirty) when the text changed.
   bool RefreshAfterReplace();
 

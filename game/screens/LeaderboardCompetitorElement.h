@@ -14,8 +14,8 @@
 // - Reset stops the slide and puts the row back at the anchored position it had when created.
 #include <string>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -30,7 +30,7 @@ class LeaderboardCompetitorElement : public engine::MonoBehaviour {
   void Awake() override;
   void Update() override;
 
-  engine::Event<LeaderboardCompetitorElement&> SentToTop;
+  engine::OwnedEvent<LeaderboardCompetitorElement, LeaderboardCompetitorElement&> SentToTop;
 
   void SetData(const std::string& competitorName, int competitorPosition,
                const std::string& competitorFlag);

@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Sequence.h"
 #include "game/screens/LeaderboardCompetitorElement.h"
@@ -43,7 +43,7 @@ class LeaderboardCompetitorsFrame : public engine::MonoBehaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  engine::Event<> OrderingCompleted;
+  engine::OwnedEvent<LeaderboardCompetitorsFrame> OrderingCompleted;
 
   void UpdateProgress(int playerCurrentPosition, float movementTime, int progressAmount);
   void ReorderCompetitors(std::function<void()> onSequenceCompleted);

@@ -20,8 +20,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 #include "game/screens/LeaderboardCompetitorsFrame.h"
@@ -37,7 +37,7 @@ class LeaderboardTableElement : public engine::MonoBehaviour {
 
   void Fields(engine::FieldVisitor& f) override;
 
-  engine::Event<> ProgressUpdateCompleted;
+  engine::OwnedEvent<LeaderboardTableElement> ProgressUpdateCompleted;
 
   void Initialize();
   void UpdateLeaderboard();

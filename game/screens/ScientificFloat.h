@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 
 namespace game {
 
@@ -48,7 +48,7 @@ class ScientificFloat {
   int Power() const { return _power; }
   void SetPower(int power);
 
-  engine::Event<> PropertyChanged;
+  engine::OwnedEvent<ScientificFloat> PropertyChanged;
 
   // The objects themselves: Max gives a when a > b, else b; Min gives b when a > b, else a.
   static const ScientificFloat& Max(const ScientificFloat& a, const ScientificFloat& b);

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/routines/Routine.h"
 #include "engine/ui/Text.h"
@@ -39,7 +39,7 @@ class ScientificNumberAnimator {
   ScientificFloatFormatter Formatter;
   std::function<void(const std::string&)> SetText;
   ScientificFloat Value;
-  engine::Event<> UpdateComplete;
+  engine::OwnedEvent<ScientificNumberAnimator> UpdateComplete;
 
   void SetFormat(ScientificFloatFormatter formatter);
   const ScientificFloat& GetValue() const { return Value; }

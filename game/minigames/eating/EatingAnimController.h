@@ -40,8 +40,8 @@
 // Delays run in real time and are never cancelled; every step re-checks the flags.
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/ik/IKCurve.h"
 #include "engine/math/Color.h"
@@ -76,9 +76,9 @@ class EatingAnimController final : public engine::MonoBehaviour {
   static constexpr float EatPowerFactor = 0.1f;
   static constexpr float FaintDuration = 3.0f;
 
-  engine::Event<> FoodPileFinished;
+  engine::OwnedEvent<EatingAnimController> FoodPileFinished;
   // Raised when the faint has played out; true when this eater is the rival.
-  engine::Event<bool> FaintedEvent;
+  engine::OwnedEvent<EatingAnimController, bool> FaintedEvent;
 
   void Fields(engine::FieldVisitor& f) override;
   void Start() override;

@@ -8,8 +8,8 @@
 //   OnGrabComplete raises FoodTaken. Both are entry points of authored interaction events.
 // - SetKinematic makes the rigid body kinematic and switches the collider off; nothing without a
 //   rigid body. OnFoodEaten hides _foodObject.
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "game/minigames/eating/FoodType.h"
 
@@ -24,8 +24,8 @@ namespace game {
 
 class FoodBehaviour final : public engine::MonoBehaviour {
  public:
-  engine::Event<> FoodTaken;
-  engine::Event<FoodType> FoodOnHand;
+  engine::OwnedEvent<FoodBehaviour> FoodTaken;
+  engine::OwnedEvent<FoodBehaviour, FoodType> FoodOnHand;
 
   void Fields(engine::FieldVisitor& f) override;
   void Awake() override;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/animation/StateMachineBehaviour.h"
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "game/minigames/lifting/AnimationMessage.h"
 
 namespace game {
@@ -25,7 +25,7 @@ class AnimationMessageSender final : public engine::StateMachineBehaviour {
   // Half the width of the window around a message's time in which it is sent.
   static constexpr float TimeTolerance = 0.05f;
 
-  engine::Event<const std::string&> OnMessage;
+  engine::OwnedEvent<AnimationMessageSender, const std::string&> OnMessage;
 
   template <class V>
   void Fields(V& v) {

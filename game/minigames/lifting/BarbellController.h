@@ -16,8 +16,8 @@
 //   tweens and shakes its position (0.2 s, strength (0.1, 0, 0), vibrato 15, randomness 0).
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "game/minigames/lifting/Side.h"
@@ -41,7 +41,7 @@ class BarbellController final : public engine::MonoBehaviour {
 
   int TotalWeight() const { return _totalWeight; }
   bool PlayerBarbell() const { return _playerBarbell; }
-  engine::Event<int> OnWeightChanged;
+  engine::OwnedEvent<BarbellController, int> OnWeightChanged;
 
   void AddWeight(WeightPlateBehaviour* plate, Side side);
   void RemoveWeight(WeightPlateBehaviour* plate);

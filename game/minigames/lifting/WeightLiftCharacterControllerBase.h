@@ -23,8 +23,8 @@
 //   _factorDistanceChange / 10 as the top.
 #include <limits>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -51,8 +51,8 @@ class WeightLiftCharacterControllerBase : public engine::MonoBehaviour {
   static constexpr float StrengthPerPower = 0.025f;
 
   // Raised with IsPlayer(): the bar reached the top (1 s after it did), the bar fell.
-  engine::Event<bool> OnLiftSuccessful;
-  engine::Event<bool> OnFall;
+  engine::OwnedEvent<WeightLiftCharacterControllerBase, bool> OnLiftSuccessful;
+  engine::OwnedEvent<WeightLiftCharacterControllerBase, bool> OnFall;
 
   void Fields(engine::FieldVisitor& f) override;
   void Update() override;

@@ -9,7 +9,7 @@
 //   lift power x 0.025 strength: power = f + 20 for a fit body (tripled fat/fit f > 0), else 25.
 // - At the end of weight selection the player object leaves its turntable for its grandparent
 //   and faces Euler (0, -180, 0).
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/math/Math.h"
 #include "game/minigames/lifting/WeightLiftCharacterControllerBase.h"
 
@@ -20,7 +20,7 @@ class WeightLiftPlayerController final : public WeightLiftCharacterControllerBas
   static constexpr float FitLiftPower = 20;
   static constexpr float DefaultLiftPower = 25;
 
-  engine::Event<> OnFirstTap;
+  engine::OwnedEvent<WeightLiftPlayerController> OnFirstTap;
 
   void Fields(engine::FieldVisitor& f) override;
   void OnEnable() override;

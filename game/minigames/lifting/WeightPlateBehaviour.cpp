@@ -96,7 +96,7 @@ void WeightPlateBehaviour::Select() {
 void WeightPlateBehaviour::Deselect() {
   _isSelected = false;
   // A sleeve trigger may put the plate on the bar from here.
-  OnDeselect.Invoke();
+  RaiseOnDeselect();
   if (!_addedToBar)
     SetKinematic(false);
   else if (_selectedFromBar)

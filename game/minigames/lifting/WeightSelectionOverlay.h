@@ -13,7 +13,7 @@
 // - Start button: close, then raise OnWeightSelectionEnd. Close stops listening; gauge 0.
 #include <memory>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "framework/navigation/OverlayView.h"
@@ -32,7 +32,7 @@ class WeightSelectionOverlayParams;
 
 class WeightSelectionOverlay final : public framework::OverlayView {
  public:
-  static inline engine::Event<> OnWeightSelectionEnd;
+  static inline engine::OwnedEvent<WeightSelectionOverlay> OnWeightSelectionEnd;
 
   void Fields(engine::FieldVisitor& f) override;
 

@@ -20,8 +20,8 @@
 // - Every physics step the right hand holds the ball (run target, or dunk target once tapped).
 #include <optional>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/routines/Routine.h"
 #include "engine/tween/Tween.h"
@@ -59,10 +59,10 @@ class BasketballAnimationController final : public engine::MonoBehaviour {
   static constexpr float BallAboveRing = 0.2f;
   static constexpr float FallDuration = 0.5f;
 
-  static inline engine::Event<> FallAnimCompleted;
-  static inline engine::Event<> DunkAnimCompleted;
-  static inline engine::Event<> Tapped;
-  engine::Event<bool> LevelCompleted;
+  static inline engine::OwnedEvent<BasketballAnimationController> FallAnimCompleted;
+  static inline engine::OwnedEvent<BasketballAnimationController> DunkAnimCompleted;
+  static inline engine::OwnedEvent<BasketballAnimationController> Tapped;
+  engine::OwnedEvent<BasketballAnimationController, bool> LevelCompleted;
 
   void Fields(engine::FieldVisitor& f) override;
   void Awake() override;

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -38,7 +38,7 @@ class BasketballGameController final : public engine::MonoBehaviour {
   static constexpr float ResultDelay = 1.5f;
   static constexpr float FadeHoldTime = 0.5f;
 
-  static inline engine::Event<> LevelCompleted;
+  static inline engine::OwnedEvent<BasketballGameController> LevelCompleted;
 
   void Fields(engine::FieldVisitor& f) override;
   void OnEnable() override;

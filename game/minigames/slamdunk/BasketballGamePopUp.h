@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/core/OwnedEvent.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/tween/Tween.h"
@@ -38,7 +38,7 @@ class BasketballGamePopUp final : public framework::PopupView {
   static constexpr float PinDuration = 5;
 
   // (isCorrectPlace, isSliderEnded)
-  static inline engine::Event<bool, bool> PinStopped;
+  static inline engine::OwnedEvent<BasketballGamePopUp, bool, bool> PinStopped;
 
   void Fields(engine::FieldVisitor& f) override;
 

@@ -42,7 +42,7 @@ class AnimatedPanel : public framework::PanelView, public framework::IPanelAnima
   bool IsAnimationsFinished() const override { return finished; }
   void Finish() {
     finished = true;
-    AllAnimationsFinished.Invoke(false);
+    RaiseAllAnimationsFinished(false);
   }
   bool finished = false;
 };
@@ -140,7 +140,8 @@ class Recorder {
   std::vector<std::string> events;
 
  private:
-  void Listen(const std::string& name, engine::Event<const std::string&>& event) {
+  template <class ManagerEvent>
+  void Listen(const std::string& name, ManagerEvent& event) {
     _subscriptions.push_back(
         event.Add([this, name](const std::string& type) { Add(name + ":" + type); }));
   }

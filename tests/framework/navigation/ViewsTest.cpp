@@ -211,14 +211,14 @@ TEST_F(PopupViewTest, CloseButtonClickDuringTheOpeningAnimationDoesNothing) {
   ASSERT_NE(scene.popups.Open("Shop"), nullptr);
   log.Take();
   Frames(5);
-  parts.button->onClick.Invoke();
+  parts.button->Press();
   popup.CloseButtonClicked();
   Frames(5);
   EXPECT_TRUE(log.lines.empty());
   EXPECT_TRUE(popup.gameObject().activeSelf());
   Frames(10);
   EXPECT_EQ(log.Take(), Lines({"popups.Opened:Shop"}));
-  parts.button->onClick.Invoke();
+  parts.button->Press();
   EXPECT_EQ(log.Take(), Lines({"popups.Closing:Shop"}));
   EXPECT_TRUE(AllActive(parts, false));
 }
@@ -313,7 +313,7 @@ TEST_F(PopupViewTest, ShowingTheCloseButtonTwiceStillClicksOnce) {
   Frames(18);
   popup.SetCloseButtonVisibility(true);
   auto count = scene.popups.Closing.Add([&](const std::string&) { ++clicks; });
-  parts.button->onClick.Invoke();
+  parts.button->Press();
   EXPECT_EQ(clicks, 1);
 }
 
@@ -417,7 +417,7 @@ TEST_F(OverlayViewTest, CloseButtonClosesThroughTheOverlayManagerOnceVisible) {
   EXPECT_TRUE(log.lines.empty());
   Frames(18);
   EXPECT_EQ(log.Take(), Lines({"overlays.Opened:Plates"}));
-  parts.button->onClick.Invoke();
+  parts.button->Press();
   EXPECT_EQ(log.Take(), Lines({"overlays.Closing:Plates"}));
   Frames(12);
   EXPECT_EQ(log.Take(), Lines({"overlays.Closed:Plates"}));

@@ -9,6 +9,9 @@
 #include "engine/time/Time.h"
 #include "framework/runtime/CoroutineController.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 
 namespace framework {
 namespace {
@@ -175,7 +178,7 @@ TEST_F(InternetConnectionControllerTest, DoAfterConnectionAvailableWaitsForTheFi
 TEST_F(InternetConnectionControllerTest, AFalseStatusKeepsTheActionWaiting) {
   int runs = 0;
   InternetConnectionController::DoAfterConnectionAvailable([&] { ++runs; });
-  InternetConnectionController::StatusChanged(false);
+  RaiseForTest(InternetConnectionController::StatusChanged, false);
   EXPECT_EQ(runs, 0);
   InternetConnectionController::SetHasConnection(true);
   EXPECT_EQ(runs, 1);

@@ -13,6 +13,9 @@
 #include "framework/service/KesGmLiveTune.h"
 #include "framework/service/KesRemoteSettingsProvider.h"
 #include "tests/framework/service/ClientTest.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 
 namespace {
 
@@ -195,7 +198,7 @@ TEST_F(KesGmControllerTest, DestroyingTheHostDropsTheQualitySubscription) {
   EXPECT_EQ(KesGm::LiveTune()->QualitySettingsApplied.count(), 1u);
   engine::Object::DestroyImmediate(&host.gameObject());
   EXPECT_EQ(KesGm::LiveTune()->QualitySettingsApplied.count(), 0u);
-  KesGm::LiveTune()->QualitySettingsApplied.Invoke(5);  // must not reach the destroyed host
+  RaiseForTest(KesGm::LiveTune()->QualitySettingsApplied, 5);  // must not reach the destroyed host
 }
 
 TEST_F(KesGmControllerTest, HostInitializationFlagAndItsWaiters) {

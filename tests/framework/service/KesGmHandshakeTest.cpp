@@ -7,6 +7,9 @@
 #include "framework/service/KesGmHelper.h"
 #include "framework/service/KesRemoteSettingsProvider.h"
 #include "tests/framework/service/ClientTest.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 
 namespace {
 
@@ -346,7 +349,7 @@ TEST_F(KesGmHandshakeTest, DoAfterInitializedRunsOnceBeforeAndAtOnceAfter) {
         EXPECT_EQ(&parameters, &KesGm::Parameters());
       });
   EXPECT_EQ(late, 1);
-  KesGm::Initialized.Invoke(KesGm::Parameters(), KesGm::GameSettings());
+  RaiseForTest(KesGm::Initialized, KesGm::Parameters(), KesGm::GameSettings());
   EXPECT_EQ(early, 1);
   EXPECT_EQ(late, 1);
 }

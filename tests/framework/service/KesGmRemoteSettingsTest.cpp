@@ -5,6 +5,9 @@
 #include "framework/service/KesGmRemoteSettings.h"
 #include "framework/service/RemoteVariable.h"
 #include "tests/framework/service/ClientTest.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 
 namespace {
 
@@ -23,7 +26,7 @@ class RemoteSettingsTest : public sc::test::ClientTest {
   void Online(const std::string& settingsText) {
     provider();  // made on first access, as the host does before the handshake
     engine::Json parameters = {{"playerId", 1}, {"settings", settingsText}};
-    KesGm::Initialized.Invoke(parameters, KesGm::GameSettings());
+    RaiseForTest(KesGm::Initialized, parameters, KesGm::GameSettings());
   }
   void Save(const std::string& text) { engine::PlayerPrefs::SetString("settings", text); }
   std::string Saved() { return engine::PlayerPrefs::GetString("settings", "<none>"); }
@@ -222,7 +225,7 @@ TEST_F(RemoteSettingsTest, ReadersRefuseBeforeSettingsArrive) {
 TEST_F(RemoteSettingsTest, AnswerWithoutSettingsFallsBackToTheSavedOnes) {
   Save(R"({"level":3})");
   Record();
-  KesGm::Initialized.Invoke(engine::Json{{"playerId", 1}}, KesGm::GameSettings());
+  RaiseForTest(KesGm::Initialized, engine::Json{{"playerId", 1}}, KesGm::GameSettings());
   EXPECT_EQ(received, std::vector<bool>{true});
   EXPECT_EQ(provider().GetInt("level", 0), 3);
   // Online mode is over: a later status change does not run offline mode again.

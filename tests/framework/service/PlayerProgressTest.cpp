@@ -23,6 +23,7 @@
 #include "framework/service/PlayerProgress.h"
 #include "tests/framework/service/ServiceTest.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
 #include "tests/support/TempDir.h"
 
 namespace sc::test {
@@ -337,8 +338,8 @@ TEST_F(PlayerProgressLocalTest, PersistentModeResumesARunningStepOnStart) {
 TEST_F(PlayerProgressLocalTest, BackgroundTimeIsNotCounted) {
   using Trigger = std::function<void(bool background)>;
   const std::vector<std::pair<std::string, Trigger>> triggers = {
-      {"pause", [](bool bg) { KesGmControllerBase::PauseStateChanged.Invoke(bg); }},
-      {"focus", [](bool bg) { KesGmControllerBase::FocusStateChanged.Invoke(!bg); }},
+      {"pause", [](bool bg) { RaiseForTest(KesGmControllerBase::PauseStateChanged, bg); }},
+      {"focus", [](bool bg) { RaiseForTest(KesGmControllerBase::FocusStateChanged, !bg); }},
   };
   for (const bool persistent : {false, true}) {
     for (const auto& [name, toBackground] : triggers) {
@@ -416,7 +417,7 @@ TEST_F(PlayerProgressLocalTest, PersistentRunningStepsSurviveARestart) {
     KesGmPlayerProgress& p = Make(true);
     p.StartProgress();
     Seconds(10);
-    KesGmControllerBase::PauseStateChanged.Invoke(true);
+    RaiseForTest(KesGmControllerBase::PauseStateChanged, true);
     const engine::Json stored = StoredJson(KesGmPlayerProgress::NonFinalizedPlayerProgressKey);
     EXPECT_EQ(stored["m_keys"], engine::Json::parse(R"(["L001"])"));
     EXPECT_EQ(stored["m_values"][0]["stepDuration"], 10);
@@ -443,7 +444,7 @@ TEST_F(PlayerProgressLocalTest, WithoutPersistenceRunningStepsEndWithTheRun) {
     KesGmPlayerProgress& p = Make(false);
     p.StartProgress();
     Seconds(10);
-    KesGmControllerBase::PauseStateChanged.Invoke(true);
+    RaiseForTest(KesGmControllerBase::PauseStateChanged, true);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::NonFinalizedPlayerProgressKey));
   }
   engine::PlayerPrefs::SetString(KesGmPlayerProgress::NonFinalizedPlayerProgressKey,
@@ -463,8 +464,8 @@ TEST_F(PlayerProgressLocalTest, DestroyedComponentStopsListeningAndItsRoutines) 
   EXPECT_FALSE(
       framework::CoroutineController::IsCoroutineRunning(KesGmPlayerProgress::SendCoroutineKey));
   // No handler left on the host's events, and no routine touching the freed object.
-  KesGmControllerBase::PauseStateChanged.Invoke(true);
-  KesGmControllerBase::FocusStateChanged.Invoke(true);
+  RaiseForTest(KesGmControllerBase::PauseStateChanged, true);
+  RaiseForTest(KesGmControllerBase::FocusStateChanged, true);
   Frames(3);
   EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
 }
@@ -826,7 +827,7 @@ TEST_F(PlayerProgressServiceTest, PersistentRunningStepsSurviveARestartOfTheClie
   Progress().StartProgress();
   ASSERT_TRUE(StepUntil([&] { return Rows().size() == 1 && Settled(); }));  // GameStart
   NetSeconds(9);
-  KesGmControllerBase::PauseStateChanged.Invoke(true);
+  RaiseForTest(KesGmControllerBase::PauseStateChanged, true);
   framework::KesGm::ResetStaticState();  // the run ends in the background
 
   NetSeconds(30);

@@ -20,6 +20,9 @@
 #include "framework/tracking/KesGmIDFAController.h"
 #include "tests/framework/service/LogLines.h"
 #include "tests/framework/service/ServiceTest.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 
 namespace {
 
@@ -152,11 +155,13 @@ TEST_F(ReportingTest, AuthorizedTrackingSendsTheIdEvenWhenItWasSentBefore) {
   config().SetAdvertisingId("BBBB-3333");
   config().SetIsAdvertisingIdUpdated(true);
   KesGmIDFAController::AuthorizationStatus = IDFAAuthorizationStatus::Authorized;
-  KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+  RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+               IDFAAuthorizationStatus::Authorized);
   ASSERT_TRUE(StepUntilReports(AdvertiserIdPath, 1));
   EXPECT_EQ(Reports(AdvertiserIdPath)[0]["advertiserId"], "BBBB-3333");
   // Only the first change counts: the facade has stopped listening.
-  KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+  RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+               IDFAAuthorizationStatus::Authorized);
   NetSeconds(1);
   EXPECT_EQ(Requests(AdvertiserIdPath), 1);
 }
@@ -171,8 +176,9 @@ TEST_F(ReportingTest, OtherAnswersToThePromptSendNothingAndEndTheListening) {
     KesGmIDFAController::AuthorizationStatus = IDFAAuthorizationStatus::NotDetermined;
     StartInitialized();
     config().SetAdvertisingId("CCCC-4444");
-    KesGmIDFAController::AuthorizationStatusChanged(answer);
-    KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+    RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged, answer);
+    RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+                 IDFAAuthorizationStatus::Authorized);
     NetSeconds(1);
     EXPECT_EQ(Requests(AdvertiserIdPath), 0);
   }
@@ -181,7 +187,8 @@ TEST_F(ReportingTest, OtherAnswersToThePromptSendNothingAndEndTheListening) {
 TEST_F(ReportingTest, NoStatusListeningWhenTheStatusIsKnownAtConstruction) {
   StartInitialized();  // NotNecessary on the desktop
   config().SetAdvertisingId("DDDD-5555");
-  KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+  RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+               IDFAAuthorizationStatus::Authorized);
   NetSeconds(1);
   EXPECT_EQ(Requests(AdvertiserIdPath), 0);
 }
@@ -196,7 +203,8 @@ TEST_F(ReportingTest, EmptyOrAllZeroAdvertisingIdIsNeverSent) {
     StartInitialized();
     config().SetAdvertisingId(id);
     engine::LogCapture log;
-    KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+    RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+                 IDFAAuthorizationStatus::Authorized);
     NetSeconds(1);
     EXPECT_EQ(Requests(AdvertiserIdPath), 0);
     EXPECT_THAT(log.Texts(engine::LogType::Error), IsEmpty());
@@ -210,7 +218,8 @@ TEST_F(ReportingTest, AdvertisingIdBeforeTheClientIsInitializedWaitsForIt) {
   config().SetAdvertisingId("EEEE-6666");
   KesGmControllerBase::SetIsInitialized(true);
   engine::LogCapture log;
-  KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+  RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+               IDFAAuthorizationStatus::Authorized);
   EXPECT_TRUE(HasLine(
       log, ErrorLine("ReportAdvertisingIdCoroutine", "Kestrel GM is NOT initialized yet!")));
   EXPECT_EQ(Requests(AdvertiserIdPath), 0);
@@ -227,7 +236,8 @@ TEST_F(ReportingTest, FailedAdvertisingIdIsRetriedAfterTenSeconds) {
   config().SetAdvertisingId("FFFF-7777");
   Fault("error500", AdvertiserIdPath);
   engine::LogCapture log;
-  KesGmIDFAController::AuthorizationStatusChanged(IDFAAuthorizationStatus::Authorized);
+  RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged,
+               IDFAAuthorizationStatus::Authorized);
   ASSERT_TRUE(
       StepUntilLogged(log, ErrorLine("ReportAdvertisingIdCoroutine",
                                      "Player Advertising Id could NOT be updated! Retrying...")));

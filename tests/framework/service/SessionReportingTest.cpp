@@ -29,6 +29,9 @@
 #include "tests/framework/service/LogLines.h"
 #include "tests/framework/service/ServiceTest.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -195,8 +198,8 @@ class SessionReportingOffline : public sc::test::EngineTest {
     return *_reporter;
   }
   void HostInitialized() { KesGmControllerBase::SetIsInitialized(true); }
-  void Pause(bool paused) { KesGmControllerBase::PauseStateChanged(paused); }
-  void Focus(bool focused) { KesGmControllerBase::FocusStateChanged(focused); }
+  void Pause(bool paused) { RaiseForTest(KesGmControllerBase::PauseStateChanged, paused); }
+  void Focus(bool focused) { RaiseForTest(KesGmControllerBase::FocusStateChanged, focused); }
 
   std::unique_ptr<KesGmSessionReporting> _reporter;
 
@@ -278,13 +281,13 @@ TEST_F(SessionReportingOffline, NativePromptAtStartStopsTheClockAndTheAnswerRest
   reporter();
   HostInitialized();
   Seconds(3);
-  framework::KesGmIDFAController::IDFANativeUiAuthorizationInitiated(false, true, 1);
+  RaiseForTest(framework::KesGmIDFAController::IDFANativeUiAuthorizationInitiated, false, true, 1);
   EXPECT_TRUE(reporter().Stopwatch().IsRunning());  // not at start: keeps counting
-  framework::KesGmIDFAController::IDFANativeUiAuthorizationInitiated(true, true, 1);
+  RaiseForTest(framework::KesGmIDFAController::IDFANativeUiAuthorizationInitiated, true, true, 1);
   EXPECT_FALSE(reporter().Stopwatch().IsRunning());
   Seconds(8);  // the prompt is up
-  framework::KesGmIDFAController::AuthorizationStatusChanged(
-      framework::IDFAAuthorizationStatus::Denied);
+  RaiseForTest(framework::KesGmIDFAController::AuthorizationStatusChanged,
+               framework::IDFAAuthorizationStatus::Denied);
   EXPECT_TRUE(reporter().Stopwatch().IsRunning());
   Seconds(2);
   Pause(true);
@@ -448,7 +451,7 @@ class SessionReportingService : public sc::test::ServiceTest {
       keys += (keys.empty() ? "" : ",") + session["key"].get<std::string>();
     return keys;
   }
-  void Pause(bool paused) { KesGmControllerBase::PauseStateChanged(paused); }
+  void Pause(bool paused) { RaiseForTest(KesGmControllerBase::PauseStateChanged, paused); }
 };
 
 TEST_F(SessionReportingService, EachIntervalIsOneAcceptedAndAcknowledgedEntry) {

@@ -10,6 +10,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/service/KesGm.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 #include "tests/support/TempDir.h"
 
 namespace framework {
@@ -48,7 +51,7 @@ class KesGmIDFAControllerTest : public sc::test::EngineTest {
   void ReceiveSettings(const std::string& settings) {
     KesGm::RemoteSettings();
     KesGmIDFAController::CreateRemoteVariables();
-    KesGm::Initialized(engine::Json{{"settings", settings}}, KesGmGameSettings());
+    RaiseForTest(KesGm::Initialized, engine::Json{{"settings", settings}}, KesGmGameSettings());
   }
 
   // A device that needs authorization; the prompt's answer is left to the test.
@@ -133,10 +136,10 @@ TEST_F(KesGmIDFAControllerTest, RemoteSwitchesHaveTheirDefaultsUntilSettingsArri
   KesGmIDFAController::CreateRemoteVariables();
   expectDefaults();
 
-  KesGm::Initialized(engine::Json{{"settings", R"({"idfaAuthorizationInterval": 5,
+  RaiseForTest(KesGm::Initialized, engine::Json{{"settings", R"({"idfaAuthorizationInterval": 5,
       "idfaAuthorizationInitialThreshold": 4, "idfaAuthorizationEnabled": false,
       "idfaAuthorizationWithCustomUi": true})"}},
-                     KesGmGameSettings());
+               KesGmGameSettings());
   EXPECT_EQ(KesGmIDFAController::AuthorizationInterval(), 5);
   EXPECT_EQ(KesGmIDFAController::AuthorizationInitialThreshold(), 4);
   EXPECT_FALSE(KesGmIDFAController::AuthorizationEnabled());

@@ -10,6 +10,7 @@
 #include "engine/render/Shader.h"
 #include "game/characters/CharCustomizationPopUp.h"
 #include "tests/game/characters/CharacterTestKit.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -141,8 +142,8 @@ TEST_F(CharacterCreationTest, ARivalIsFinishedAtFirstActivationWithoutTouchingIt
   EXPECT_FALSE(rig.controller->IsCustomizing());
 
   // The popup's events belong to the player: a rival ignores them.
-  CharCustomizationPopUp::LegLenghtValueChanged.Invoke(1);
-  CharCustomizationPopUp::FatFitValueChanged.Invoke(-1);
+  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, 1);
+  RaiseForTest(CharCustomizationPopUp::FatFitValueChanged, -1);
   EXPECT_FLOAT_EQ(rig.hips->localPosition().y, 1);
   EXPECT_NE(rig.controller->FatFitFactor(), -1);
 }
@@ -175,7 +176,7 @@ TEST_F(CustomizingBody, ArmLengthByScale) {
   const TestRig rig = Player();
   const struct { float factor, y; } cases[] = {{-1, 0.75f}, {1, 1.25f}, {0, 1}};
   for (const auto& c : cases) {
-    CharCustomizationPopUp::ArmLenghtValueChanged.Invoke(c.factor);
+    RaiseForTest(CharCustomizationPopUp::ArmLenghtValueChanged, c.factor);
     EXPECT_FLOAT_EQ(rig.controller->ArmLenghtFactor(), c.factor);
     for (engine::Transform* arm : rig.armBones)
       EXPECT_EQ(arm->localScale(), Vector3(1, c.y, 1)) << c.factor;
@@ -192,7 +193,7 @@ TEST_F(CustomizingBody, LegLengthMovesTheHipsBetweenLowAndTop) {
   } cases[] = {{-1, 0.8f, 0.75f}, {1, 1.2f, 1.25f}, {0, 1.0f, 1}, {0.5f, 1.1f, 1.125f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.factor);
-    CharCustomizationPopUp::LegLenghtValueChanged.Invoke(c.factor);
+    RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, c.factor);
     EXPECT_FLOAT_EQ(rig.hips->localPosition().y, c.hips);
     EXPECT_FLOAT_EQ(rig.hips->localPosition().x, 0.05f);
     EXPECT_FLOAT_EQ(rig.hips->localPosition().z, -0.02f);
@@ -203,22 +204,22 @@ TEST_F(CustomizingBody, LegLengthMovesTheHipsBetweenLowAndTop) {
 
 TEST_F(CustomizingBody, LengthByPositionMovesTheBonesInstead) {
   const TestRig rig = Player(true);
-  CharCustomizationPopUp::ArmLenghtValueChanged.Invoke(1);
+  RaiseForTest(CharCustomizationPopUp::ArmLenghtValueChanged, 1);
   EXPECT_FLOAT_EQ(rig.armBones[0]->localPosition().x, -0.25f);
   EXPECT_FLOAT_EQ(rig.armBones[1]->localPosition().y, 0.1875f);
   EXPECT_EQ(rig.armBones[0]->localScale(), Vector3(1, 1, 1));
-  CharCustomizationPopUp::LegLenghtValueChanged.Invoke(-1);
+  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, -1);
   EXPECT_FLOAT_EQ(rig.legBones[1]->localPosition().x, 0.075f);
   EXPECT_FLOAT_EQ(rig.hips->localPosition().y, 0.8f);
 }
 
 TEST_F(CustomizingBody, FatFitEventChangesTheLookLive) {
   const TestRig rig = Player();
-  CharCustomizationPopUp::FatFitValueChanged.Invoke(0.9f);
+  RaiseForTest(CharCustomizationPopUp::FatFitValueChanged, 0.9f);
   EXPECT_FLOAT_EQ(rig.body->GetBlendShapeWeight(1), 90);
   EXPECT_FLOAT_EQ(Bump(rig), 0.9f);
   EXPECT_TRUE(rig.fitClothes->activeSelf());
-  CharCustomizationPopUp::FatFitValueChanged.Invoke(-0.9f);
+  RaiseForTest(CharCustomizationPopUp::FatFitValueChanged, -0.9f);
   EXPECT_FLOAT_EQ(rig.body->GetBlendShapeWeight(0), 90);
   EXPECT_FLOAT_EQ(rig.body->GetBlendShapeWeight(1), 0);
   EXPECT_TRUE(rig.fatClothes->activeSelf());
@@ -227,7 +228,7 @@ TEST_F(CustomizingBody, FatFitEventChangesTheLookLive) {
 
 TEST_F(CustomizingBody, DoneBuildsTheRigOnTheShapedSkeletonAndStopsListening) {
   const TestRig rig = Player();
-  CharCustomizationPopUp::LegLenghtValueChanged.Invoke(1);
+  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, 1);
   int done = 0;
   bool animatorOnWhenDone = true;
   auto subscription = rig.controller->CustomizationDone.Add([&] {
@@ -235,7 +236,7 @@ TEST_F(CustomizingBody, DoneBuildsTheRigOnTheShapedSkeletonAndStopsListening) {
     animatorOnWhenDone = rig.animator->enabled();
     ASSERT_TRUE(rig.animator->avatar());
   });
-  CharCustomizationPopUp::CharCustomizationDone.Invoke();
+  RaiseForTest(CharCustomizationPopUp::CharCustomizationDone);
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(animatorOnWhenDone) << "the animator starts after CustomizationDone";
   EXPECT_TRUE(rig.animator->enabled());
@@ -244,8 +245,8 @@ TEST_F(CustomizingBody, DoneBuildsTheRigOnTheShapedSkeletonAndStopsListening) {
   ASSERT_NE(hips, nullptr);
   EXPECT_FLOAT_EQ(hips->defaultPosition.y, 1.2f) << "the rig is taken from the shaped skeleton";
 
-  CharCustomizationPopUp::LegLenghtValueChanged.Invoke(-1);
-  CharCustomizationPopUp::CharCustomizationDone.Invoke();
+  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, -1);
+  RaiseForTest(CharCustomizationPopUp::CharCustomizationDone);
   EXPECT_FLOAT_EQ(rig.controller->LegLenghtFactor(), 1);
   EXPECT_EQ(done, 1);
 }

@@ -18,6 +18,7 @@
 #include "game/characters/CharCustomizationPopUpParams.h"
 #include "tests/game/characters/CharacterTestKit.h"
 #include "tests/support/FindDeep.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(CustomizationFlowTest, ThePlayerSpinsWaitsShapesConfirmsAndComesToRest) {
   EXPECT_FALSE(popup->gameObject().activeSelf());
   EXPECT_EQ(scene.popups.ActivePopupView(), nullptr);
 
-  CharCustomizationPopUp::LegLenghtValueChanged.Invoke(-1);
+  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, -1);
   EXPECT_FLOAT_EQ(FindDeep(gigi, "mixamorig:Hips")->localPosition().y, 1.175f)
       << "the body is final once confirmed";
   EXPECT_EQ(done, 1);

@@ -16,6 +16,7 @@
 #include "game/characters/HeadCanvasPositionController.h"
 #include "game/screens/CountryFlagsContainer.h"
 #include "tests/game/characters/CharacterTestKit.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -160,11 +161,11 @@ TEST_F(HeadCanvasTest, SitsAboveTheHeadAndFollowsTheLegs) {
   head.transform().SetPosition({1, 2.4f, 3});
   EXPECT_EQ(plate.transform().position(), engine::Vector3(1, 2.5f, 3))
       << "moves on leg changes only";
-  game::CharCustomizationPopUp::LegLenghtValueChanged.Invoke(1);
+  RaiseForTest(game::CharCustomizationPopUp::LegLenghtValueChanged, 1);
   EXPECT_FLOAT_EQ(plate.transform().position().y, 2.9f);
   plate.SetActive(false);
   head.transform().SetPosition({0, 0, 0});
-  game::CharCustomizationPopUp::LegLenghtValueChanged.Invoke(-1);
+  RaiseForTest(game::CharCustomizationPopUp::LegLenghtValueChanged, -1);
   EXPECT_FLOAT_EQ(plate.transform().position().y, 2.9f) << "not listening while disabled";
 }
 

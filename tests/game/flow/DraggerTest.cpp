@@ -31,7 +31,7 @@ class Plate : public engine::MonoBehaviour, public game::IDraggable {
   void Deselect() override {
     selected = false;
     calls.push_back("Deselect");
-    OnDeselect();
+    RaiseOnDeselect();
   }
   void Drag(Vector2 screenPos, Vector2 dir, Vector3 calculatedPos) override {
     calls.push_back("Drag");

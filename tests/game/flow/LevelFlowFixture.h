@@ -127,8 +127,7 @@ class LevelFlowTest : public sc::test::EngineTest {
 
  private:
   static void ResetStatics() {
-    GameController::SetStartupGate({});
-    GameController::Initialized.Clear();
+    GameController::ResetStaticState();
     FlowTestMiniGame::Script.clear();
     FlowTestGameOverPanel::AutoCompleteAfter = -1;
     CreativeController::IsPlayerBarActive = true;

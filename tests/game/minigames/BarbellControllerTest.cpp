@@ -12,6 +12,7 @@
 #include "game/minigames/lifting/WeightPlateBehaviour.h"
 #include "game/minigames/lifting/WeightSelectionOverlay.h"
 #include "tests/game/minigames/BarbellTestKit.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(BarbellTest, SelectionEndSettlesPlatesOnTheBarAndSendsTheOthersAway) {
   ASSERT_GT(std::fabs(LocalX(placed) - 0.65f), 0.01f);
   ASSERT_GT(std::fabs(LocalX(placed) - 1.05f), 0.01f);
 
-  game::WeightSelectionOverlay::OnWeightSelectionEnd.Invoke();
+  RaiseForTest(game::WeightSelectionOverlay::OnWeightSelectionEnd);
 
   EXPECT_FLOAT_EQ(LocalX(placed), 1.05f);
   EXPECT_FLOAT_EQ(LocalX(placed->Pair()), -1.05f);

@@ -18,6 +18,7 @@
 #include "game/minigames/slamdunk/BasketballGamePopUp.h"
 #include "game/minigames/slamdunk/BasketballGamePopUpParams.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -138,13 +139,13 @@ TEST_F(BasketballGamePopUpTest, ATapStopsThePinAndReportsTheZoneOnce) {
     Open(c.leg);
     Frames(1);
     popup->PinSlider()->SetValue(c.value);
-    game::BasketballAnimationController::Tapped.Invoke();
+    RaiseForTest(game::BasketballAnimationController::Tapped);
     ASSERT_EQ(reports.size(), 1u) << c.value;
     EXPECT_EQ(reports[0], std::make_pair(c.inside, false)) << c.value;
     EXPECT_FALSE(popup->IsPinMoving());
     EXPECT_FALSE(popup->PinSlider()->interactable());
     const float stoppedAt = popup->PinValue();
-    game::BasketballAnimationController::Tapped.Invoke();
+    RaiseForTest(game::BasketballAnimationController::Tapped);
     Seconds(6);
     EXPECT_EQ(reports.size(), 1u) << "a stopped pin reported again";
     EXPECT_FLOAT_EQ(popup->PinValue(), stoppedAt);
@@ -197,11 +198,11 @@ TEST_F(BasketballGamePopUpTest, EachFurtherGreenStickKeepsTheZoneOpen0_42sLonger
 TEST_F(BasketballGamePopUpTest, TheLevelResultClosesItAndOnlyTheOpenPopupListens) {
   Open(0);
   Frames(30);
-  game::BasketballGameController::LevelCompleted.Invoke();
+  RaiseForTest(game::BasketballGameController::LevelCompleted);
   Seconds(0.5);
   EXPECT_FALSE(popup->gameObject().activeSelf());
   EXPECT_FALSE(popup->IsPinMoving());
-  game::BasketballAnimationController::Tapped.Invoke();
+  RaiseForTest(game::BasketballAnimationController::Tapped);
   EXPECT_TRUE(reports.empty()) << "a closed popup still stops its pin";
 }
 

@@ -1,5 +1,5 @@
-// One eater at a time on the authored level, driven by pointer-down events as the input
-// controller raises them (no finger stays down here, so every bite is followed by a drink).
+// One eater at a time on the authored level, driven by taps on an input controller (no finger
+// stays down here, so every bite is followed by a drink).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/characters/CharacterCreationController.h"
 #include "game/flow/CreativeController.h"
-#include "game/flow/InputController.h"
+#include "tests/game/flow/TouchScreen.h"
 #include "tests/game/minigames/EatingTestKit.h"
 
 namespace sc::test {
@@ -35,10 +35,12 @@ class EatingAnimControllerTest : public EatingLevelTest {
     contest->Rival()->SetActive(true);
     Frames(1);
   }
-  static void Touch() { game::InputController::PointerDown.Invoke(engine::Vector2{540, 700}); }
+  void Touch() { touch.Tap({540, 700}); }
   float BodyFatFit(engine::GameObject* athlete) const {
     return athlete->GetComponent<game::CharacterCreationController>()->FatFitFactor();
   }
+
+  TouchScreen touch{engine()};
 };
 
 TEST_F(EatingAnimControllerTest, StartEatingSwitchesToTheTableAndStartsBothWithTheirBodies) {

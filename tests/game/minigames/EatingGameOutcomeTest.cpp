@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ik/InteractionSystem.h"
-#include "game/flow/InputController.h"
 #include "game/flow/LevelBehaviour.h"
+#include "tests/game/flow/TouchScreen.h"
 #include "tests/game/minigames/EatingTestKit.h"
 
 namespace sc::test {
@@ -26,7 +26,7 @@ class EatingGameOutcomeTest : public EatingLevelTest {
     contest->Rival()->SetActive(true);
     Step(1);
   }
-  static void Touch() { game::InputController::PointerDown.Invoke(engine::Vector2{540, 700}); }
+  void Touch() { touch.Tap({540, 700}); }
   void Step(int frames) {
     for (int i = 0; i < frames; ++i) {
       Frames(1);
@@ -61,6 +61,7 @@ class EatingGameOutcomeTest : public EatingLevelTest {
   }
   double Delay() const { return (completedAt - *endedAt) / 60.0; }
 
+  TouchScreen touch{engine()};
   std::vector<bool> results;
   int frame = 0;
   std::optional<int> endedAt;

@@ -16,6 +16,7 @@
 #include "game/minigames/eating/EatingGamePopUpParams.h"
 #include "game/minigames/eating/EatingGameRivalTitleController.h"
 #include "tests/game/minigames/EatingTestKit.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(EatingGamePopUpTest, FollowsBothStomachsAndCountsAndClosesWithTheLevel) {
   Frames(10);
   EXPECT_FLOAT_EQ(popup.RivalStatus()->anchoredPosition().x, x) << "only the height moves";
 
-  game::LevelBehaviour::Completed.Invoke(true);
+  RaiseForTest(game::LevelBehaviour::Completed, true);
   Frames(30);
   EXPECT_FALSE(popup.gameObject().activeSelf()) << "closed with the level";
 }

@@ -46,8 +46,7 @@ class GameSceneTest : public EngineTest {
     game::CreativeController::IsPlayerBarActive = true;
   }
   static void ResetStatics() {
-    game::GameController::SetStartupGate({});
-    game::GameController::Initialized.Clear();
+    game::GameController::ResetStaticState();
     framework::Nav::ResetStaticState();
     framework::KesGm::ResetStaticState();
   }

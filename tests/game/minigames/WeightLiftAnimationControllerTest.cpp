@@ -18,6 +18,7 @@
 #include "game/minigames/lifting/WeightLiftPlayerController.h"
 #include "tests/game/minigames/WeightLiftTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -59,7 +60,7 @@ class WeightLiftAnimationControllerTest : public EngineTest {
     return yaw > 180 ? yaw - 360 : yaw;
   }
   void Send(const std::string& message) {
-    animator->GetBehaviour<game::AnimationMessageSender>()->OnMessage.Invoke(message);
+    RaiseForTest(animator->GetBehaviour<game::AnimationMessageSender>()->OnMessage, message);
   }
 
   game::BarbellController* bar = nullptr;

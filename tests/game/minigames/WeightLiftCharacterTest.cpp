@@ -8,9 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/DOTween.h"
-#include "game/flow/InputController.h"
 #include "game/minigames/lifting/WeightLiftOpponentController.h"
 #include "game/minigames/lifting/WeightLiftPlayerController.h"
+#include "tests/game/flow/TouchScreen.h"
 #include "tests/game/minigames/WeightLiftTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -49,9 +49,10 @@ class WeightLiftCharacterTest : public EngineTest {
     Tap();
     return player;
   }
-  static void Tap() { game::InputController::PointerDown.Invoke({540, 960}); }
+  void Tap() { touch.Tap({540, 960}); }
   float BarY() const { return bar->transform().position().y; }
 
+  TouchScreen touch{engine()};
   game::BarbellController* bar = nullptr;
   std::vector<bool> lifted;
   std::vector<bool> fell;

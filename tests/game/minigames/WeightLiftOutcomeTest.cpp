@@ -8,14 +8,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/DOTween.h"
-#include "game/flow/InputController.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/minigames/lifting/WeightLiftAnimationController.h"
 #include "game/minigames/lifting/WeightLiftGameController.h"
 #include "game/minigames/lifting/WeightLiftOpponentController.h"
 #include "game/minigames/lifting/WeightLiftPlayerController.h"
+#include "tests/game/flow/TouchScreen.h"
 #include "tests/game/minigames/WeightLiftTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -54,16 +55,16 @@ class WeightLiftOutcomeTest : public EngineTest {
   void Send(Report report) {
     switch (report) {
       case Report::PlayerLift:
-        player->OnLiftSuccessful.Invoke(true);
+        RaiseForTest(player->OnLiftSuccessful, true);
         break;
       case Report::RivalLift:
-        rival->OnLiftSuccessful.Invoke(false);
+        RaiseForTest(rival->OnLiftSuccessful, false);
         break;
       case Report::PlayerDrop:
-        player->OnFall.Invoke(true);
+        RaiseForTest(player->OnFall, true);
         break;
       case Report::RivalDrop:
-        rival->OnFall.Invoke(false);
+        RaiseForTest(rival->OnFall, false);
         break;
     }
     Frames(1);  // Completed follows LevelCompleted(success, 0) through a routine
@@ -71,6 +72,7 @@ class WeightLiftOutcomeTest : public EngineTest {
 
   game::BarbellController* playerBar = nullptr;
   game::BarbellController* rivalBar = nullptr;
+  TouchScreen touch{engine()};
   game::WeightLiftPlayerController* player = nullptr;
   game::WeightLiftOpponentController* rival = nullptr;
   game::WeightLiftGameController* controller = nullptr;
@@ -169,7 +171,7 @@ TEST_F(WeightLiftOutcomeTest, FirstTapStartsTheRival) {
   rival->StartLifting();
   EXPECT_FALSE(rival->LiftStarted());
   player->StartLifting();
-  game::InputController::PointerDown.Invoke({1, 1});
+  touch.Tap({1, 1});
   EXPECT_TRUE(rival->PlayerTapped());
   EXPECT_TRUE(rival->LiftStarted());
   EXPECT_TRUE(rival->IsLiftRoutineRunning());

@@ -10,6 +10,9 @@
 #include "game/screens/CurrencyElement.h"
 #include "game/screens/KiloFormatter.h"
 #include "tests/game/screens/ScreensRig.h"
+#include "tests/support/OwnedEventTestSeams.h"
+
+using sc::test::RaiseForTest;
 
 namespace game::screens_test {
 namespace {
@@ -69,7 +72,7 @@ TEST_F(CurrencyElementTest, AChangeDuringACountRestartsFromTheSettledValue) {
 }
 
 TEST_F(CurrencyElementTest, InsufficientFundsRockTheCounterThreeTimesAndLeaveItUpright) {
-  GameController::InsufficientFundOccured.Invoke();
+  RaiseForTest(GameController::InsufficientFundOccured);
   EXPECT_NEAR(Tilt(), 5.0f, 1e-3);
   std::vector<float> tilts;
   for (int frame = 0; frame < FramesFor(0.3); ++frame) {
@@ -125,7 +128,7 @@ TEST_F(CurrencyElementTest, ADestroyedCounterNoLongerListens) {
   engine::Object::Destroy(&counter->gameObject());
   Frames(1);
   PlayerData::SetCurrencyAmount(1);
-  GameController::InsufficientFundOccured.Invoke();
+  RaiseForTest(GameController::InsufficientFundOccured);
   Seconds(1.5);
   EXPECT_EQ(GameController::InsufficientFundOccured.count(), 0u);
 }
