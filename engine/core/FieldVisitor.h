@@ -10,7 +10,8 @@
 //
 // Field types:
 // - leaves: bool, every integer width, float, double, std::string, Vector2/3/4, Quaternion,
-//   Color, enums (as their integer value), Ref<T> to a GameObject or any Component type;
+//   Color, enums (as their integer value, or by name: EnumNames), Ref<T> to a GameObject or any
+//   Component type;
 // - std::vector<T> and std::optional<T> of any field type, nested at will;
 // - nested records: any type with a `Fields(FieldVisitor&)` member or a
 //   `template <class V> void Fields(V&)` member (e.g. framework::SerializableDictionary).
@@ -38,6 +39,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -96,6 +98,24 @@ struct IntegerRange {
   int64_t max;
 };
 
+// EnumNames: the names an enum's values are authored by, declared next to the enum as
+//   constexpr EnumNames FieldEnumNames(Mode) { return {kModeNames}; }
+// found by argument-dependent lookup. `flags`: values combine bitwise and are authored as a
+// list of names. Enums without names are authored by number only.
+struct EnumName {
+  std::string_view name;
+  int64_t value;
+};
+struct EnumNames {
+  std::span<const EnumName> names;
+  bool flags = false;
+};
+
+template <class T>
+concept NamedEnum = std::is_enum_v<T> && requires(T value) {
+  { FieldEnumNames(value) } -> std::convertible_to<EnumNames>;
+};
+
 namespace detail {
 template <class>
 struct RefTarget : std::false_type {};
@@ -143,6 +163,11 @@ class FieldVisitor {
   virtual void Visit(std::string_view name, Quaternion& value) = 0;
   virtual void Visit(std::string_view name, Color& value) = 0;
   virtual void Visit(std::string_view name, RefField& ref) = 0;
+  // An enum with names (NamedEnum); visitors that do not care see it as its integer.
+  virtual void VisitEnum(std::string_view name, int64_t& value, IntegerRange range,
+                         const EnumNames&) {
+    Visit(name, value, range);
+  }
 
   // A record's fields follow when this returns true, then EndObject; false skips the record
   // (no hooks, no EndObject).
@@ -172,6 +197,13 @@ template <class T>
 void FieldVisitor::operator()(std::string_view name, T& field) {
   if constexpr (std::is_same_v<T, bool>) {
     Visit(name, field);
+  } else if constexpr (NamedEnum<T>) {
+    using Raw = std::underlying_type_t<T>;
+    static_assert(std::is_signed_v<Raw> || sizeof(Raw) < sizeof(int64_t));
+    constexpr IntegerRange range{std::numeric_limits<Raw>::min(), std::numeric_limits<Raw>::max()};
+    int64_t wide = static_cast<int64_t>(field);
+    VisitEnum(name, wide, range, FieldEnumNames(field));
+    field = static_cast<T>(wide < range.min ? range.min : wide > range.max ? range.max : wide);
   } else if constexpr (std::is_enum_v<T>) {
     auto raw = static_cast<std::underlying_type_t<T>>(field);
     (*this)(name, raw);

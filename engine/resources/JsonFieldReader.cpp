@@ -273,3 +273,52 @@ bool JsonFieldReader::BeginOptional(std::string_view name, bool hasValue) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+bool JsonFieldReader::NameValue(const std::string& path, const Json& text, const EnumNames& names,
+                                int64_t& value) {
+  if (text.is_string()) {
+    const std::string name = text.get<std::string>();
+    for (const EnumName& known : names.names)
+      if (known.name == name) {
+        value = known.value;
+        return true;
+      }
+  }
+  std::string accepted;
+  for (const EnumName& known : names.names)
+    accepted += (accepted.empty() ? "" : ", ") + std::string(known.name);
+  _error = "field '" + path + "': " +
+           (text.is_string() ? "unknown name " + text.dump()
+                             : "expected a name, found " + Describe(text)) +
+           "; expected one of " + accepted;
+  return false;
+}
+
+void JsonFieldReader::VisitEnum(std::string_view name, int64_t& value, IntegerRange range,
+                                const EnumNames& names) {
+  const Json* peeked = _error.empty() ? Peek(name) : nullptr;
+  if (!peeked || peeked->is_number() ||
+      !(peeked->is_string() || (names.flags && peeked->is_array()))) {
+    Visit(name, value, range);  // numbers as before; anything else is refused there
+    return;
+  }
+  std::string path;
+  const Json* json = Take(name, path);
+  int64_t read = 0;
+  if (json->is_string()) {
+    if (NameValue(path, *json, names, read))
+      value = read;
+    return;
+  }
+  for (size_t i = 0; i < json->size(); ++i) {
+    int64_t flag = 0;
+    if (!NameValue(path + "[" + std::to_string(i) + "]", (*json)[i], names, flag))
+      return;
+    read |= flag;
+  }
+  value = read;
+}
+
+}  // namespace engine

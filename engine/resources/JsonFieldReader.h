@@ -8,7 +8,8 @@
 //   floats take any number (null as NaN), vectors and quaternions are arrays of 2, 3 or 4
 //   numbers, colours [r, g, b] / [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA", a vector takes an
 //   array, an optional takes null as empty, a record takes an object, a reference takes a path
-//   string or null.
+//   string or null. Enums with names (EnumNames) take a name, flags a list of names too; numbers
+//   are still read.
 // - The first problem stops the read; error() then says where: "field '_spans[1].from':
 //   expected a number, found string". Fields read before it may have changed, so callers throw
 //   the half-read object away.
@@ -47,6 +48,8 @@ class JsonFieldReader final : public FieldVisitor {
   void Visit(std::string_view name, Quaternion& value) override;
   void Visit(std::string_view name, Color& value) override;
   void Visit(std::string_view name, RefField& ref) override;
+  void VisitEnum(std::string_view name, int64_t& value, IntegerRange range,
+                 const EnumNames& names) override;
   bool BeginObject(std::string_view name) override;
   void EndObject() override;
   std::optional<size_t> BeginArray(std::string_view name, size_t size) override;
@@ -71,6 +74,8 @@ class JsonFieldReader final : public FieldVisitor {
   template <int N>
   bool ReadFloats(std::string_view name, float (&out)[N]);
   void CheckUnknown(const Frame& frame);
+  // The value `text` names; false with the error set (naming the accepted names) when none.
+  bool NameValue(const std::string& path, const Json& text, const EnumNames& names, int64_t& value);
 
   Resolve _resolve;
   std::vector<Frame> _frames;

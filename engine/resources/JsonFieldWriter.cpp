@@ -12,6 +12,24 @@ Json Floats(std::initializer_list<float> values) {
   return array;
 }
 
+// The names whose values make up `value`, or null when they cannot.
+Json Names(int64_t value, const EnumNames& names) {
+  if (!names.flags) {
+    for (const EnumName& known : names.names)
+      if (known.value == value)
+        return Json(std::string(known.name));
+    return nullptr;
+  }
+  Json list = Json::array();
+  int64_t left = value;
+  for (const EnumName& known : names.names)
+    if (known.value != 0 ? (left & known.value) == known.value : value == 0) {
+      list.push_back(std::string(known.name));
+      left &= ~known.value;
+    }
+  return left == 0 ? list : Json(nullptr);
+}
+
 }  // namespace
 
 JsonFieldWriter::JsonFieldWriter(PathOf pathOf) : _pathOf(std::move(pathOf)) {}
@@ -32,6 +50,11 @@ void JsonFieldWriter::Visit(std::string_view name, bool& value) {
 }
 void JsonFieldWriter::Visit(std::string_view name, int64_t& value, IntegerRange) {
   Put(name, Json(value));
+}
+void JsonFieldWriter::VisitEnum(std::string_view name, int64_t& value, IntegerRange,
+                                const EnumNames& names) {
+  Json named = Names(value, names);
+  Put(name, named.is_null() ? Json(value) : std::move(named));
 }
 void JsonFieldWriter::Visit(std::string_view name, uint64_t& value, uint64_t) {
   Put(name, Json(value));

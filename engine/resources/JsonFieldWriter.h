@@ -5,7 +5,8 @@
 // Rules:
 // - Members appear in declaration order. Floats use the shortest text that reads back to the
 //   same float; NaN and infinities become null. Quaternions are [x, y, z, w], colours
-//   [r, g, b, a].
+//   [r, g, b, a]. Enums with names are written by name, flags as a list of names (combined
+//   names first, as the enum's table orders them); a value no names make up stays a number.
 // - An empty optional is written as null, so that it reads back empty (an absent member would
 //   leave the field's default).
 // - References are written as the path `pathOf` gives; "" (a target outside the written
@@ -39,6 +40,8 @@ class JsonFieldWriter final : public FieldVisitor {
   void Visit(std::string_view name, Quaternion& value) override;
   void Visit(std::string_view name, Color& value) override;
   void Visit(std::string_view name, RefField& ref) override;
+  void VisitEnum(std::string_view name, int64_t& value, IntegerRange range,
+                 const EnumNames& names) override;
   bool BeginObject(std::string_view name) override;
   void EndObject() override;
   std::optional<size_t> BeginArray(std::string_view name, size_t size) override;

@@ -3,6 +3,7 @@
 #include "engine/core/MonoBehaviour.h"
 #include "engine/resources/JsonFieldWriter.h"
 #include "engine/resources/ObjectPaths.h"
+#include "engine/resources/TemplateText.h"
 
 namespace engine {
 namespace {
@@ -50,7 +51,7 @@ Json TemplateWriter::ToJson(const GameObject& root) {
 }
 
 std::string TemplateWriter::ToText(const GameObject& root) {
-  return ToJson(root).dump(2);
+  return TemplateText::Format(ToJson(root));
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ namespace engine {
 class TemplateWriter {
  public:
   static Json ToJson(const GameObject& root);
-  static std::string ToText(const GameObject& root);  // indented by two spaces
+  static std::string ToText(const GameObject& root);  // laid out as TemplateText says
 };
 
 }  // namespace engine
