@@ -1,0 +1,15 @@
+#pragma once
+// ExtractUi: the screen-space canvases of one scene as UI quads, bottom to top in the draw order
+// the raycaster uses (GraphicRegistry), with clip rects from rectangular masks. Images resolve
+// their sprites through `sprites`; texts rasterise their glyphs into `atlas`.
+#include "engine/draw/Atlas.h"
+#include "engine/draw/DrawList.h"
+#include "engine/draw/SpriteSource.h"
+
+namespace engine {
+
+class Engine;
+
+void ExtractUi(Engine& engine, SpriteSource& sprites, Atlas& atlas, DrawList& out);
+
+}  // namespace engine
