@@ -13,21 +13,19 @@
 
 namespace engine {
 
+template <class Action>
+class Guarded;
+
 class WeakToken {
  public:
   WeakToken() = default;  // of no owner: never alive
 
   bool alive() const { return !_life.expired(); }
 
-  // `action` wrapped to do nothing once the token is revoked. The wrapper takes what `action`
-  // takes (so an overload set of std::function parameters still picks one) and returns nothing.
+  // `action` wrapped to do nothing once the token is revoked.
   template <class Action>
-  auto Guard(Action action) const {
-    return [ token = *this, action = std::move(action) ](
-               auto&&... args) -> void requires std::invocable<const Action&, decltype(args)...> {
-      if (token.alive())
-        action(std::forward<decltype(args)>(args)...);
-    };
+  Guarded<Action> Guard(Action action) const {
+    return Guarded<Action>(*this, std::move(action));
   }
 
  private:
@@ -35,6 +33,25 @@ class WeakToken {
   explicit WeakToken(std::weak_ptr<const void> life) : _life(std::move(life)) {}
 
   std::weak_ptr<const void> _life;
+};
+
+// What Guard returns. It takes what the action takes, so that an overload set of std::function
+// parameters still picks one, and returns nothing.
+template <class Action>
+class Guarded {
+ public:
+  Guarded(WeakToken token, Action action) : _token(std::move(token)), _action(std::move(action)) {}
+
+  template <class... Args>
+  requires std::invocable<const Action&, Args...>
+  void operator()(Args&&... args) const {
+    if (_token.alive())
+      _action(std::forward<Args>(args)...);
+  }
+
+ private:
+  WeakToken _token;
+  Action _action;
 };
 
 class LifeToken {
@@ -49,7 +66,7 @@ class LifeToken {
   WeakToken weak() const { return WeakToken(_life); }
 
   template <class Action>
-  auto Guard(Action action) const {
+  Guarded<Action> Guard(Action action) const {
     return weak().Guard(std::move(action));
   }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -78,6 +79,11 @@ TEST(LifeTokenTest, WeakTokensFollowTheOwnerAndNeverExtendIt) {
 
 TEST(LifeTokenTest, AGuardPassesTheArgumentsOn) {
   LifeToken life;
+  // Only what the action takes: a call site with overloads for several signatures picks one.
+  using NoArguments = decltype(life.Guard([] {}));
+  static_assert(std::is_invocable_v<NoArguments>);
+  static_assert(!std::is_invocable_v<NoArguments, int>);
+  static_assert(!std::is_constructible_v<std::function<void(int)>, NoArguments>);
   std::vector<std::string> seen;
   const std::function<void(int, const std::string&)> guarded = life.weak().Guard(
       [&seen](int n, const std::string& text) { seen.push_back(text + std::to_string(n)); });
