@@ -170,12 +170,10 @@ KesGmConfig::KesGmConfig(int32_t gameId, std::string secretKey)
 
 void KesGmConfig::RequestAdvertisingId() {
   // The answer may come after this config is gone: the token tells.
-  AdvertisingIdReply reply = [this, alive = std::weak_ptr<bool>(_alive)](
-                                 std::string id, bool trackingEnabled, std::string error) {
-    if (alive.expired())
-      return;
-    OnAdvertisingId(id, trackingEnabled, error);
-  };
+  AdvertisingIdReply reply =
+      _life.Guard([this](const std::string& id, bool trackingEnabled, const std::string& error) {
+        OnAdvertisingId(id, trackingEnabled, error);
+      });
   const AdvertisingIdSource& source = SourceOverride();
   if (source)
     source(std::move(reply));

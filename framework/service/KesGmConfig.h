@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/OwnedEvent.h"
 #include "engine/time/DateTime.h"
 #include "framework/runtime/KesLog.h"
@@ -110,7 +111,7 @@ class KesGmConfig {
   int32_t _abTestId = 0;
   int32_t _abTestGroup = 0;
   mutable bool _versionReported = false;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // late platform answers
+  engine::LifeToken _life;  // late platform answers
 };
 
 }  // namespace framework

@@ -11,6 +11,7 @@
 #include "framework/service/KesGmLiveTune.h"
 #include "framework/service/KesRemoteSettingsProvider.h"
 #include "framework/service/RemoteVariable.h"
+#include "framework/service/RemoteVariableMaker.h"
 #include "framework/service/ServiceSettings.h"
 #include "framework/tracking/KesGmIDFAController.h"
 
@@ -131,7 +132,7 @@ void KesGmControllerBase::OnAwake() {
         self->OnQualitySettingsApplied(qualitySetting);
     });
   }
-  KesGmIDFAController::CreateRemoteVariables();
+  KesGmIDFAController::CreateRemoteVariables(RemoteVariableMaker());
   IdfaAuthenticationOnInitialize =
       std::make_unique<RemoteBool>("idfaAuthenticationOnInitialize", true);
 }

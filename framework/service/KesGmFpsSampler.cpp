@@ -23,7 +23,7 @@ void KesGmFpsSampler::TakeSample(int sampleCount, int sampleRate, Callback callb
   _isSampling = true;
   ++_generation;
   (void)CoroutineWorker::Instance().StartCoroutine(
-      SampleRoutine(_alive, this, _generation, sampleCount, sampleRate, std::move(callback)));
+      SampleRoutine(_life.weak(), this, _generation, sampleCount, sampleRate, std::move(callback)));
 }
 
 float KesGmFpsSampler::Average(const std::vector<float>& values) {
@@ -36,11 +36,11 @@ float KesGmFpsSampler::Average(const std::vector<float>& values) {
   return count == 0 ? 0.0f : float(sum / double(count));
 }
 
-engine::Routine KesGmFpsSampler::SampleRoutine(std::weak_ptr<int> alive, KesGmFpsSampler* sampler,
+engine::Routine KesGmFpsSampler::SampleRoutine(engine::WeakToken alive, KesGmFpsSampler* sampler,
                                                int generation, int sampleCount, int sampleRate,
                                                Callback callback) {
   const float interval = sampleRate > 0 ? 1.0f / float(sampleRate) : 0.0f;
-  auto current = [&] { return !alive.expired() && sampler->_generation == generation; };
+  auto current = [&] { return alive.alive() && sampler->_generation == generation; };
   while (current() && int(sampler->_snapshots.size()) < sampleCount) {
     co_yield engine::WaitForSecondsRealtime(interval);
     if (!current())

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/LifeToken.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/KesLog.h"
 
@@ -79,15 +80,15 @@ class KesGmFpsSampler {
     return count == 0 ? 0 : std::sqrt(squares / double(count));
   }
 
-  static engine::Routine SampleRoutine(std::weak_ptr<int> alive, KesGmFpsSampler* sampler,
+  static engine::Routine SampleRoutine(engine::WeakToken alive, KesGmFpsSampler* sampler,
                                        int generation, int sampleCount, int sampleRate,
                                        Callback callback);
 
   std::vector<float> _snapshots;
   bool _isSampling = false;
   int _generation = 0;
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
   KesLog Log{"KesGmFpsSampler", DebugLevels::Info};
+  engine::LifeToken _life;
 };
 
 }  // namespace framework

@@ -84,13 +84,8 @@ void KesGmLiveTune::OnClientInitialized(const engine::Json& parameters,
   _initialHeight = resolution.height;
   _source = LiveTuneSource::None;
   _parameters = parameters;
-  std::weak_ptr<int> alive = _alive;
-  CoroutineController::DoAfterFixedUpdate(
-      [this, alive] {
-        if (!alive.expired())
-          ApplyConfig();
-      },
-      std::nullopt, true);
+  CoroutineController::DoAfterFixedUpdate(_life.Guard([this] { ApplyConfig(); }), std::nullopt,
+                                          true);
 }
 
 void KesGmLiveTune::ApplyConfig() {

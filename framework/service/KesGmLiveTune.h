@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "framework/runtime/KesLog.h"
@@ -101,8 +102,6 @@ class KesGmLiveTune {
   void Decide(float fpsToTarget, float increaseInLastTry);
 
   engine::Subscription _initialized;
-  // Deferred steps check it: the instance may be gone before they run.
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
   int _isLiveTuneEnabled = -1;
   bool _isLiveTuneEnabledFromGameSettings = false;
@@ -120,6 +119,8 @@ class KesGmLiveTune {
   int _currentQualitySetting = 10;
   const int _minInitialFpsLimit = 20;
   engine::Json _parameters;
+  // Deferred steps check it: the instance may be gone before they run.
+  engine::LifeToken _life;
 };
 
 }  // namespace framework

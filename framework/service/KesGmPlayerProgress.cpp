@@ -64,11 +64,10 @@ std::string BareProgressArray(const std::string& collectionJson) {
 
 KesGmPlayerProgress::KesGmPlayerProgress(bool persistentProgressEnabled)
     : _isPersistent(persistentProgressEnabled) {
-  std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
-  KesGm::DoAfterInitialized([alive](const engine::Json&, const KesGmGameSettings& settings) {
-    if (const auto self = alive.lock())
-      (*self)->_isTrackProgressActive = settings.TrackProgress();
-  });
+  KesGm::DoAfterInitialized(
+      _life.Guard([this](const engine::Json&, const KesGmGameSettings& settings) {
+        _isTrackProgressActive = settings.TrackProgress();
+      }));
   _pauseStateChanged = KesGmControllerBase::PauseStateChanged.Add(
       [this](bool paused) { OnPauseStateChanged(paused); });
   _focusStateChanged = KesGmControllerBase::FocusStateChanged.Add(
@@ -377,28 +376,18 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine() {
   _sending = false;
 
   if (delivered && _finalizedPlayerProgressDictionary.Count() > 0) {
-    std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
-    CoroutineController::DoAfterFixedUpdate(
-        [alive] {
-          if (const auto self = alive.lock())
-            (*self)->SendProgress();
-        },
-        std::nullopt, true);
+    CoroutineController::DoAfterFixedUpdate(_life.Guard([this] { SendProgress(); }), std::nullopt,
+                                            true);
   }
 }
 
 void KesGmPlayerProgress::ScheduleRetry() {
   _retryPending = true;
-  std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
-  CoroutineController::DoAfterGivenTime(
-      RetryInterval,
-      [alive] {
-        if (const auto self = alive.lock()) {
-          (*self)->_retryPending = false;
-          (*self)->SendProgress();
-        }
-      },
-      std::string(RetryCoroutineKey), true, true);
+  CoroutineController::DoAfterGivenTime(RetryInterval, _life.Guard([this] {
+    _retryPending = false;
+    SendProgress();
+  }),
+                                        std::string(RetryCoroutineKey), true, true);
 }
 
 void KesGmPlayerProgress::SendAfterInitialized() {
@@ -406,13 +395,10 @@ void KesGmPlayerProgress::SendAfterInitialized() {
   if (_sendAfterInitializedPending)
     return;
   _sendAfterInitializedPending = true;
-  std::weak_ptr<KesGmPlayerProgress*> alive = _alive;
-  KesGm::DoAfterInitialized([alive] {
-    if (const auto self = alive.lock()) {
-      (*self)->_sendAfterInitializedPending = false;
-      (*self)->SendProgress();
-    }
-  });
+  KesGm::DoAfterInitialized(_life.Guard([this] {
+    _sendAfterInitializedPending = false;
+    SendProgress();
+  }));
 }
 
 // ---- Background -------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/LifeToken.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/KesLog.h"
 #include "framework/runtime/SerializableDictionary.h"
@@ -138,11 +139,10 @@ class KesGmPlayerProgress {
   ProgressDictionary _finalizedPlayerProgressDictionary;
   std::vector<PlayerProgress> _waitingToBeSentProgressList;
   PlayerProgressCollection _playerProgressCollection;
-  // Revoked by the destructor: delayed actions and one-shot handlers check it before touching
-  // this object.
-  std::shared_ptr<KesGmPlayerProgress*> _alive = std::make_shared<KesGmPlayerProgress*>(this);
   engine::Subscription _pauseStateChanged;
   engine::Subscription _focusStateChanged;
+  // Delayed actions and one-shot handlers check it before touching this object.
+  engine::LifeToken _life;
 };
 
 }  // namespace framework

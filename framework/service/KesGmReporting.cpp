@@ -34,9 +34,7 @@ KesGmReporting::KesGmReporting() {
   _sessionReporting = std::make_unique<KesGmSessionReporting>();
 }
 
-KesGmReporting::~KesGmReporting() {
-  *_alive = false;
-}
+KesGmReporting::~KesGmReporting() = default;
 
 const engine::Json& KesGmReporting::AppsFlyerAttributionParameters() {
   return _appsFlyerAttributionParameters;
@@ -46,16 +44,8 @@ void KesGmReporting::ResetStaticState() {
   _appsFlyerAttributionParameters = engine::Json::object();
 }
 
-std::function<void()> KesGmReporting::WhileAlive(std::function<void()> action) const {
-  return [alive = std::weak_ptr<bool>(_alive), action = std::move(action)] {
-    const std::shared_ptr<bool> locked = alive.lock();
-    if (locked && *locked)
-      action();
-  };
-}
-
 void KesGmReporting::Retry(std::function<void()> action) {
-  CoroutineController::DoAfterGivenTime(float(_retryInterval), WhileAlive(std::move(action)),
+  CoroutineController::DoAfterGivenTime(float(_retryInterval), _life.Guard(std::move(action)),
                                         std::nullopt, false, true);
 }
 
@@ -76,7 +66,7 @@ void KesGmReporting::UpdateEstimatedAdRevenue(double revenue, const std::string&
 // ---- Advertising id ----
 
 void KesGmReporting::OnAdvertisingIdReceived() {
-  KesGmControllerBase::DoAfterInitialized(WhileAlive([this] {
+  KesGmControllerBase::DoAfterInitialized(_life.Guard([this] {
     const KesGmConfig* config = KesGm::Config();
     if (config && config->IsFirstSession())
       ReportAdvertisingId(false);
@@ -96,14 +86,14 @@ void KesGmReporting::ReportAdvertisingId(bool skipFlag) {
 }
 
 engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   KesGmConfig* config = KesGm::Config();
   const std::string advertisingId = config ? config->AdvertisingId() : std::string();
   if (advertisingId.empty() || advertisingId == ZeroAdvertisingId)
     co_return;
   if (!KesGm::IsInitialized()) {
     Log.Error(KesGmHelper::NotInitialized, "ReportAdvertisingIdCoroutine");
-    KesGm::DoAfterInitialized(WhileAlive([this, skipFlag] { ReportAdvertisingId(skipFlag); }));
+    KesGm::DoAfterInitialized(_life.Guard([this, skipFlag] { ReportAdvertisingId(skipFlag); }));
     co_return;
   }
   if (!skipFlag && config->IsAdvertisingIdUpdated()) {
@@ -116,7 +106,7 @@ engine::Routine KesGmReporting::ReportAdvertisingIdCoroutine(bool skipFlag) {
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updatePlayerAdvertiserId", form, 10, false);
   co_yield request->UntilDone();
-  if (!*alive)
+  if (!alive.alive())
     co_return;
   if (request->responseCode() == 200) {
     Log.Debug("Player Advertising Id is updated successfully", "ReportAdvertisingIdCoroutine");
@@ -135,8 +125,8 @@ void KesGmReporting::Payment(bool isSubscription, std::string receipt, bool user
                              std::optional<double> price, std::optional<std::string> currency,
                              PaymentCallback callback) {
   KesGm::DoAfterInitialized(
-      WhileAlive([this, isSubscription, receipt = std::move(receipt), userInitiated, price,
-                  currency = std::move(currency), callback = std::move(callback)] {
+      _life.Guard([this, isSubscription, receipt = std::move(receipt), userInitiated, price,
+                   currency = std::move(currency), callback = std::move(callback)] {
         if (receipt.empty()) {
           Log.Error("Receipt is EMPTY!", "Payment");
           if (callback)
@@ -159,7 +149,7 @@ void KesGmReporting::Payment(bool isSubscription, std::string receipt, bool user
 
 engine::Routine KesGmReporting::PaymentRoutine(engine::WWWForm form, PaymentCallback callback,
                                                std::shared_ptr<bool> running) {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   struct Finish {
     std::shared_ptr<bool> running;
     ~Finish() { *running = false; }
@@ -176,7 +166,7 @@ engine::Routine KesGmReporting::PaymentRoutine(engine::WWWForm form, PaymentCall
   Log.Debug("Sending PAYMENT request", "PaymentRoutine");
   const std::unique_ptr<engine::WebRequest> request = KesGm::Post("/payment", form, 0, false);
   co_yield request->UntilDone();
-  if (!*alive)
+  if (!alive.alive())
     co_return;
   if (request->responseCode() != 200) {
     Log.Error("Payment REJECTED! responseCode: " + std::to_string(request->responseCode()) +
@@ -204,7 +194,7 @@ void KesGmReporting::UpdatePlayerAttribution() {
 
 engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
   constexpr const char* context = "UpdatePlayerAdjustAttributionRoutine";
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   if (!KesGm::IsInitialized()) {
     Log.Error(KesGmHelper::NotInitialized, context);
     co_return;
@@ -225,7 +215,7 @@ engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updatePlayerAppsFlyerAttributes", form, 10, false);
   co_yield request->UntilDone();
-  if (!*alive)
+  if (!alive.alive())
     co_return;
   engine::Json result;
   config = KesGm::Config();
@@ -262,7 +252,7 @@ engine::Routine KesGmReporting::UpdatePlayerAttributionRoutine() {
 void KesGmReporting::UpdatePushToken(std::string pushToken, std::string oneSignalId) {
   Log.Debug("UpdatePushToken is called. PushToken: " + pushToken, "UpdatePushToken");
   KesGm::DoAfterInitialized(
-      WhileAlive([this, pushToken = std::move(pushToken), oneSignalId = std::move(oneSignalId)] {
+      _life.Guard([this, pushToken = std::move(pushToken), oneSignalId = std::move(oneSignalId)] {
         KesGmHelper::StartUnkeyed(UpdatePushTokenRoutine(pushToken, oneSignalId));
       }));
 }
@@ -270,7 +260,7 @@ void KesGmReporting::UpdatePushToken(std::string pushToken, std::string oneSigna
 engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,
                                                        std::string oneSignalId) {
   constexpr const char* context = "UpdatePushTokenRoutine";
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   if (pushToken.empty()) {
     Log.Error("Push token can NOT be empty", context);
     co_return;
@@ -289,7 +279,7 @@ engine::Routine KesGmReporting::UpdatePushTokenRoutine(std::string pushToken,
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updatePlayerPushAttributes", form, 10, false);
   co_yield request->UntilDone();
-  if (!*alive)
+  if (!alive.alive())
     co_return;
   engine::Json result;
   config = KesGm::Config();
@@ -314,7 +304,7 @@ engine::Routine KesGmReporting::UpdateAbTestAttributesCoroutine(int32_t abTestId
                                                                 int32_t abTestGroup,
                                                                 AbTestCallback callback) {
   constexpr const char* context = "UpdateAbTestAttributesCoroutine";
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   if (!KesGm::IsInitialized()) {
     Log.Error(KesGmHelper::NotInitialized, context);
     co_return;
@@ -326,7 +316,7 @@ engine::Routine KesGmReporting::UpdateAbTestAttributesCoroutine(int32_t abTestId
   const std::unique_ptr<engine::WebRequest> request =
       KesGm::Post("/updatePlayerAbTestAttributes", form, 10, false);
   co_yield request->UntilDone();
-  if (!*alive)
+  if (!alive.alive())
     co_return;
   const bool success = request->responseCode() == 200;
   if (success)

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/LifeToken.h"
 #include "engine/json/JsonUtility.h"
 #include "engine/net/WWWForm.h"
 #include "engine/routines/Routine.h"
@@ -83,7 +84,6 @@ class KesGmReporting {
                                                   AbTestCallback callback);
   // Runs `action` after the retry interval of real time unless this object is gone by then.
   void Retry(std::function<void()> action);
-  std::function<void()> WhileAlive(std::function<void()> action) const;
 
   static inline engine::Json _appsFlyerAttributionParameters = engine::Json::object();
 
@@ -91,8 +91,8 @@ class KesGmReporting {
   std::unique_ptr<KesGmSessionReporting> _sessionReporting;
   engine::Subscription _advertisingIdReceived;
   engine::Subscription _authorizationStatusChanged;
-  // Read by routines and deferred actions after each wait: false once this object is gone.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Read by routines and deferred actions after each wait: revoked once this object is gone.
+  engine::LifeToken _life;
 };
 
 }  // namespace framework

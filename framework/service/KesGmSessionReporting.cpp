@@ -67,15 +67,6 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
   return text;
 }
 
-// `action` wrapped to do nothing once the reporter behind `alive` is gone.
-std::function<void()> WhileAlive(std::weak_ptr<bool> alive, std::function<void()> action) {
-  return [alive = std::move(alive), action = std::move(action)] {
-    const std::shared_ptr<bool> locked = alive.lock();
-    if (locked && *locked)
-      action();
-  };
-}
-
 // `stored` without one occurrence of each acknowledged key: keys accepted while the
 // acknowledgement was in flight stay for the next one.
 std::string WithoutKeys(const std::string& stored, const std::string& acknowledged) {
@@ -114,12 +105,12 @@ KesGmSessionReporting::KesGmSessionReporting() {
       [this](bool atStart, bool, int) { OnNativeUiAuthorizationInitiated(atStart); });
   _authorizationStatusChanged = KesGmIDFAController::AuthorizationStatusChanged.Add(
       [this](IDFAAuthorizationStatus) { OnAuthorizationStatusChanged(); });
-  KesGmControllerBase::DoAfterInitialized(WhileAlive(_alive, [this] { OnHostInitialized(); }));
-  KesGm::DoAfterInitialized(WhileAlive(_alive, [this] { OnClientInitialized(); }));
+  KesGmControllerBase::DoAfterInitialized(_life.Guard([this] { OnHostInitialized(); }));
+  KesGm::DoAfterInitialized(_life.Guard([this] { OnClientInitialized(); }));
 }
 
 KesGmSessionReporting::~KesGmSessionReporting() {
-  *_alive = false;
+  _life.Revoke();
   // Without an engine the routines died with their worker (and at exit the registry may be gone).
   if (!engine::Engine::currentOrNull())
     return;
@@ -209,10 +200,10 @@ void KesGmSessionReporting::StopSendSessionDataInInterval() {
 }
 
 engine::Routine KesGmSessionReporting::SendSessionDataInInterval() {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   while (true) {
     co_yield engine::WaitForSeconds(float(_sendSessionDataInterval));
-    if (!*alive)
+    if (!alive.alive())
       co_return;
     _log.Debug("Interval arrived. Send Session Data!");
     // A stopped stopwatch already reported its time when it stopped (background).
@@ -288,7 +279,7 @@ engine::Routine KesGmSessionReporting::SendLegacySession(engine::WWWForm form) {
 }
 
 engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateDuration) {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   if (!KesGm::IsInitialized()) {
     _log.Error(KesGmHelper::NotInitialized, "ReportSessionForNewMarketing");
     _isSessionDataUpdateInProgress = false;
@@ -331,13 +322,13 @@ engine::Routine KesGmSessionReporting::ReportSessionForNewMarketing(bool updateD
     const SentSessionDataContainer batch = container.FirstBatch();
     const std::unique_ptr<engine::WebRequest> request = PostSessionData(batch);
     co_yield request->UntilDone();
-    if (!*alive)
+    if (!alive.alive())
       co_return;
     if (request->responseCode() != 200) {
       _log.Error(KesGmHelper::FailureText("ReportSessionForNewMarketing FAILED!", *request),
                  "ReportSessionForNewMarketing");
       CoroutineController::DoAfterGivenTime(float(_retryInterval),
-                                            WhileAlive(alive, [this] { ReportSession(0, false); }),
+                                            alive.Guard([this] { ReportSession(0, false); }),
                                             std::string(RetrySessionDataKey), false, true);
       _isSessionDataUpdateInProgress = false;
       co_return;
@@ -388,7 +379,7 @@ void KesGmSessionReporting::NotifyServerWithKeys() {
 }
 
 engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::WeakToken alive = _life.weak();
   const ClearOnEnd inProgress{_isNotifyInProgress};
   if (!KesGm::IsInitialized()) {
     _log.Error(KesGmHelper::NotInitialized, "NotifyServer");
@@ -403,12 +394,12 @@ engine::Routine KesGmSessionReporting::NotifyServerRoutine() {
     const std::unique_ptr<engine::WebRequest> request =
         KesGm::Post("/updateSessionDataSuccess", form, 10, false);
     co_yield request->UntilDone();
-    if (!*alive)
+    if (!alive.alive())
       co_return;
     if (request->responseCode() != 200) {
       _log.Error(KesGmHelper::FailureText("NotifyServer FAILED!", *request), "NotifyServer");
       CoroutineController::DoAfterGivenTime(float(_retryInterval),
-                                            WhileAlive(alive, [this] { NotifyServerWithKeys(); }),
+                                            alive.Guard([this] { NotifyServerWithKeys(); }),
                                             std::string(RetrySessionSuccessKey), false, true);
       co_return;
     }

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/LifeToken.h"
 #include "engine/net/WWWForm.h"
 #include "engine/routines/Routine.h"
 #include "engine/time/Stopwatch.h"
@@ -134,8 +135,8 @@ class KesGmSessionReporting {
   engine::Subscription _authorizationStatusChanged;
   engine::Subscription _pauseStateChanged;
   engine::Subscription _focusStateChanged;
-  // Read by routines and deferred actions after each wait: false once this object is gone.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Read by routines and deferred actions after each wait: revoked once this object is gone.
+  engine::LifeToken _life;
 };
 
 }  // namespace framework

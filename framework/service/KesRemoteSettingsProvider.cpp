@@ -15,17 +15,11 @@ void KesRemoteSettingsProvider::DoAfterInitialized(std::function<void()> action)
 void KesRemoteSettingsProvider::SetRemoteSettingsReceived(bool isSuccess) {
   IsRemoteSettingsReceived = isSuccess;
   RemoteSettingsReceived.Invoke(isSuccess);
-  std::weak_ptr<KesRemoteSettingsProvider*> self = _self;
-  CoroutineController::DoAfterFixedUpdate(
-      [self, isSuccess] {
-        auto alive = self.lock();
-        if (!alive)
-          return;
-        KesRemoteSettingsProvider& provider = **alive;
-        provider.IsInitialized = true;
-        provider.Initialized.Invoke(isSuccess);
-      },
-      "gmRemoteSettingsInitialization", false);
+  CoroutineController::DoAfterFixedUpdate(_life.Guard([this, isSuccess] {
+    IsInitialized = true;
+    Initialized.Invoke(isSuccess);
+  }),
+                                          "gmRemoteSettingsInitialization", false);
 }
 
 }  // namespace framework

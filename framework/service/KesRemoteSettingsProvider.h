@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LifeToken.h"
 #include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
 #include "framework/runtime/KesLog.h"
@@ -49,9 +50,8 @@ class KesRemoteSettingsProvider {
   void SetRemoteSettingsReceived(bool isSuccess);
 
  private:
-  // The delayed completion holds it weakly: a provider destroyed meanwhile is not touched.
-  std::shared_ptr<KesRemoteSettingsProvider*> _self =
-      std::make_shared<KesRemoteSettingsProvider*>(this);
+  // The delayed completion checks it: a provider destroyed meanwhile is not touched.
+  engine::LifeToken _life;
 };
 
 }  // namespace framework

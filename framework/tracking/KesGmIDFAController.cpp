@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/service/RemoteVariable.h"
 
 namespace framework {
 namespace {
@@ -17,11 +16,12 @@ constexpr int kDefaultInitialThreshold = 1;
 constexpr bool kDefaultEnabled = true;
 constexpr bool kDefaultWithCustomUi = false;
 
+// Readers of the remote variables; each owns its variable.
 struct RemoteVariables {
-  std::unique_ptr<RemoteInt> interval;
-  std::unique_ptr<RemoteInt> initialThreshold;
-  std::unique_ptr<RemoteBool> enabled;
-  std::unique_ptr<RemoteBool> withCustomUi;
+  std::function<int()> interval;
+  std::function<int()> initialThreshold;
+  std::function<bool()> enabled;
+  std::function<bool()> withCustomUi;
 };
 
 RemoteVariables& Variables() {
@@ -60,33 +60,30 @@ void KesGmIDFAController::SetIDFAAuthorizationInGameInitialShown(bool value) {
   engine::PlayerPrefs::SetInt(kInGameInitialShownKey, value ? 1 : 0);
 }
 
-void KesGmIDFAController::CreateRemoteVariables() {
+void KesGmIDFAController::CreateRemoteVariables(const RemoteSwitchMaker& maker) {
   RemoteVariables& v = Variables();
   if (v.interval)
     return;
-  v.interval = std::make_unique<RemoteInt>("idfaAuthorizationInterval", kDefaultInterval);
-  v.initialThreshold =
-      std::make_unique<RemoteInt>("idfaAuthorizationInitialThreshold", kDefaultInitialThreshold);
-  v.enabled = std::make_unique<RemoteBool>("idfaAuthorizationEnabled", kDefaultEnabled);
-  v.withCustomUi =
-      std::make_unique<RemoteBool>("idfaAuthorizationWithCustomUi", kDefaultWithCustomUi);
+  v.interval = maker.Int("idfaAuthorizationInterval", kDefaultInterval);
+  v.initialThreshold = maker.Int("idfaAuthorizationInitialThreshold", kDefaultInitialThreshold);
+  v.enabled = maker.Bool("idfaAuthorizationEnabled", kDefaultEnabled);
+  v.withCustomUi = maker.Bool("idfaAuthorizationWithCustomUi", kDefaultWithCustomUi);
 }
 
 int KesGmIDFAController::AuthorizationInterval() {
-  return Variables().interval ? Variables().interval->value() : kDefaultInterval;
+  return Variables().interval ? Variables().interval() : kDefaultInterval;
 }
 
 int KesGmIDFAController::AuthorizationInitialThreshold() {
-  return Variables().initialThreshold ? Variables().initialThreshold->value()
-                                      : kDefaultInitialThreshold;
+  return Variables().initialThreshold ? Variables().initialThreshold() : kDefaultInitialThreshold;
 }
 
 bool KesGmIDFAController::AuthorizationEnabled() {
-  return Variables().enabled ? Variables().enabled->value() : kDefaultEnabled;
+  return Variables().enabled ? Variables().enabled() : kDefaultEnabled;
 }
 
 bool KesGmIDFAController::AuthorizationWithCustomUi() {
-  return Variables().withCustomUi ? Variables().withCustomUi->value() : kDefaultWithCustomUi;
+  return Variables().withCustomUi ? Variables().withCustomUi() : kDefaultWithCustomUi;
 }
 
 void KesGmIDFAController::SetAuthorizationPlatform(std::optional<AuthorizationPlatform> platform) {

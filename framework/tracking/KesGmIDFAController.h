@@ -5,7 +5,7 @@
 // Rules: on a platform without tracking authorization (the desktop, Android) the status stays
 // NotNecessary, IsAuthorizationNeeded() is false (with its Debug line) and
 // TryToInitiateAuthorization runs its callback before returning. The remote variables are made
-// by CreateRemoteVariables() (application start-up: the service host calls it).
+// by CreateRemoteVariables (application start-up: the service host calls it with its maker).
 // ResetStaticState forgets the status, the callback, the variables and the installed platform
 // (a fresh engine, tests); persisted counters stay in the preferences store.
 //
@@ -28,6 +28,7 @@
 
 #include "engine/core/OwnedEvent.h"
 #include "framework/runtime/KesLog.h"
+#include "framework/tracking/RemoteSwitchMaker.h"
 
 namespace framework {
 
@@ -38,9 +39,6 @@ enum class IDFAAuthorizationStatus : int {
   Denied = 2,
   Authorized = 3,
 };
-
-class RemoteInt;
-class RemoteBool;
 
 class KesGmIDFAController {
  public:
@@ -69,7 +67,7 @@ class KesGmIDFAController {
   static bool IDFAAuthorizationInGameInitialShown();
   static void SetIDFAAuthorizationInGameInitialShown(bool value);
 
-  static void CreateRemoteVariables();
+  static void CreateRemoteVariables(const RemoteSwitchMaker& maker);
   static bool IsAuthorizationNeeded();
   static void TryToInitiateAuthorization(bool overrideInterval, bool atStart,
                                          std::function<void()> callback);
@@ -89,7 +87,6 @@ class KesGmIDFAController {
   static void OnAuthorizationAnswer(IDFAAuthorizationStatus status);
 
   static inline std::function<void()> _callback;
-  // The four remote variables live in the .cpp (RemoteInt / RemoteBool stay incomplete here).
 };
 
 }  // namespace framework

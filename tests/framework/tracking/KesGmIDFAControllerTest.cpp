@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/service/KesGm.h"
+#include "framework/service/RemoteVariableMaker.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/OwnedEventTestSeams.h"
 
@@ -50,7 +52,7 @@ class KesGmIDFAControllerTest : public sc::test::EngineTest {
   // Remote settings as the handshake hands them over.
   void ReceiveSettings(const std::string& settings) {
     KesGm::RemoteSettings();
-    KesGmIDFAController::CreateRemoteVariables();
+    KesGmIDFAController::CreateRemoteVariables(RemoteVariableMaker());
     RaiseForTest(KesGm::Initialized, engine::Json{{"settings", settings}}, KesGmGameSettings());
   }
 
@@ -133,7 +135,7 @@ TEST_F(KesGmIDFAControllerTest, RemoteSwitchesHaveTheirDefaultsUntilSettingsArri
   };
   expectDefaults();
   KesGm::RemoteSettings();
-  KesGmIDFAController::CreateRemoteVariables();
+  KesGmIDFAController::CreateRemoteVariables(RemoteVariableMaker());
   expectDefaults();
 
   RaiseForTest(KesGm::Initialized, engine::Json{{"settings", R"({"idfaAuthorizationInterval": 5,
@@ -147,6 +149,33 @@ TEST_F(KesGmIDFAControllerTest, RemoteSwitchesHaveTheirDefaultsUntilSettingsArri
 
   KesGmIDFAController::ResetStaticState();
   expectDefaults();
+}
+
+// Records what it is asked to make; each switch reads one more than its default.
+struct RecordingMaker final : RemoteSwitchMaker {
+  std::function<int()> Int(const char* key, int defaultValue) const override {
+    made.push_back(std::string(key) + "=" + std::to_string(defaultValue));
+    return [defaultValue] { return defaultValue + 1; };
+  }
+  std::function<bool()> Bool(const char* key, bool defaultValue) const override {
+    made.push_back(std::string(key) + "=" + (defaultValue ? "true" : "false"));
+    return [defaultValue] { return !defaultValue; };
+  }
+  mutable std::vector<std::string> made;
+};
+
+TEST_F(KesGmIDFAControllerTest, TheSwitchesAreMadeOnceThroughTheGivenMaker) {
+  RecordingMaker maker;
+  KesGmIDFAController::CreateRemoteVariables(maker);
+  KesGmIDFAController::CreateRemoteVariables(maker);
+  EXPECT_EQ(maker.made,
+            (std::vector<std::string>{
+                "idfaAuthorizationInterval=3", "idfaAuthorizationInitialThreshold=1",
+                "idfaAuthorizationEnabled=true", "idfaAuthorizationWithCustomUi=false"}));
+  EXPECT_EQ(KesGmIDFAController::AuthorizationInterval(), 4);
+  EXPECT_EQ(KesGmIDFAController::AuthorizationInitialThreshold(), 2);
+  EXPECT_FALSE(KesGmIDFAController::AuthorizationEnabled());
+  EXPECT_TRUE(KesGmIDFAController::AuthorizationWithCustomUi());
 }
 
 TEST_F(KesGmIDFAControllerTest, CountersArePersistedUnderTheirKeys) {

@@ -1,0 +1,22 @@
+# cmake -DFOLDER=<source folder> -DFORBIDDEN=<folder>[,<folder>...] -P ForbiddenIncludes.cmake
+# Fails, naming each line, when a source under FOLDER includes a header under a FORBIDDEN folder
+# (paths as written in the includes, e.g. framework/service): keeps a layer from reaching up.
+string(REPLACE "," ";" forbidden "${FORBIDDEN}")
+file(GLOB_RECURSE sources "${FOLDER}/*.h" "${FOLDER}/*.cpp")
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${FOLDER}")
+endif()
+set(found "")
+foreach(source ${sources})
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    foreach(folder ${forbidden})
+      if(line MATCHES "\"${folder}/")
+        string(APPEND found "\n  ${source}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "${FOLDER} includes headers of ${FORBIDDEN}:${found}")
+endif()
