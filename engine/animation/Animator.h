@@ -36,9 +36,9 @@
 //   from a callback is not supported.
 //
 // Authoring (templates): {"type": "Animator", "fields": {"_controller": "Lifter",
-// "_applyRootMotion": false, "_updateMode": 0, "_speed": 1}}. Instantiate copies these fields,
-// so the copy loads the same controller on Awake; a controller or avatar set from code is not
-// copied.
+// "_applyRootMotion": false, "_updateMode": "Normal", "_speed": 1}}. Instantiate copies these
+// fields, so the copy loads the same controller on Awake; a controller or avatar set from code is
+// not copied.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -50,6 +50,7 @@
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/animation/Avatar.h"
 #include "engine/animation/StateMachineBehaviour.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/MonoBehaviour.h"
 
 namespace engine {
@@ -57,6 +58,11 @@ namespace engine {
 class AnimatorManager;
 
 enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 2 };
+
+inline constexpr EnumName kAnimatorUpdateModeNames[] = {{"Normal", 0}, {"UnscaledTime", 2}};
+constexpr EnumNames FieldEnumNames(AnimatorUpdateMode) {
+  return {kAnimatorUpdateModeNames};
+}
 
 class Animator final : public MonoBehaviour {
  public:

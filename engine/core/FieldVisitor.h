@@ -150,6 +150,9 @@ class FieldVisitor {
   // The one entry point components use; it routes each field to the protocol below.
   template <class T>
   void operator()(std::string_view name, T& field);
+  // An integer whose names are known only at run time (they depend on another field).
+  template <std::signed_integral T>
+  void operator()(std::string_view name, T& field, const EnumNames& names);
 
   virtual void Visit(std::string_view name, bool& value) = 0;
   virtual void Visit(std::string_view name, int64_t& value, IntegerRange range) = 0;
@@ -235,6 +238,14 @@ void FieldVisitor::operator()(std::string_view name, T& field) {
   } else {
     static_assert(Unsupported<T>, "FieldVisitor: unsupported field type");
   }
+}
+
+template <std::signed_integral T>
+void FieldVisitor::operator()(std::string_view name, T& field, const EnumNames& names) {
+  constexpr IntegerRange range{std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+  int64_t wide = field;
+  VisitEnum(name, wide, range, names);
+  field = static_cast<T>(wide < range.min ? range.min : wide > range.max ? range.max : wide);
 }
 
 template <class T>

@@ -3,8 +3,8 @@
 // while doing so: weight curves, targets per effector, pause points and authored events.
 //
 // Authored fields (see resources/README.md for the format):
-//   "weightCurves": [{"type": 0, "curve": {"keys": [{"time": 0, "value": 0}, ...]}}]
-//       type 0 drives the effector's positionWeight, 1 its rotationWeight;
+//   "weightCurves": [{"type": "PositionWeight", "curve": {"keys": [{"time": 0, "value": 0}]}}]
+//       PositionWeight drives the effector's positionWeight, RotationWeight its rotationWeight;
 //   "events": [{"time": 0.5, "pause": true,
 //               "messages": [{"function": "FoodOnMouth", "recipient": "Eater"}]}]
 //       each message calls a method registered with SC_REGISTER_METHOD ("Method" or
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/ik/FullBodyBipedEffector.h"
 #include "engine/ik/IKCurve.h"
@@ -27,6 +28,9 @@ namespace engine {
 class InteractionObject final : public MonoBehaviour {
  public:
   enum class WeightCurveType { PositionWeight = 0, RotationWeight = 1 };
+  static constexpr EnumName kWeightCurveTypeNames[] = {{"PositionWeight", 0},
+                                                       {"RotationWeight", 1}};
+  friend constexpr EnumNames FieldEnumNames(WeightCurveType) { return {kWeightCurveTypeNames}; }
 
   struct WeightCurve {
     WeightCurveType type = WeightCurveType::PositionWeight;

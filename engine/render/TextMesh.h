@@ -8,12 +8,18 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/math/Color.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+
+inline constexpr EnumName kTextAlignmentNames[] = {{"Left", 0}, {"Center", 1}, {"Right", 2}};
+constexpr EnumNames FieldEnumNames(TextAlignment) {
+  return {kTextAlignmentNames};
+}
 
 class TextMesh final : public Component {
  public:

@@ -16,7 +16,7 @@ constexpr std::array kNodeMembers{"name",       "active",   "layer",  "tag",    
                                   "components", "children", "prefab", "overrides"};
 constexpr std::array kTransformMembers{"position", "rotation", "scale"};
 constexpr std::array kComponentMembers{"type", "enabled", "fields"};
-constexpr std::array kOverrideMembers{"object", "type", "fields"};
+constexpr std::array kOverrideMembers{"object", "type", "fields", "transform", "children"};
 
 template <size_t N>
 const char* UnknownMember(const Json& object, const std::array<const char*, N>& known) {
@@ -141,7 +141,7 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildNode(const Json& node,
     if (!AddChildren(*list, *object, path, depth))
       return nullptr;
   if (const auto list = node.find("overrides"); list != node.end())
-    if (!AddOverrides(*list, *object, path))
+    if (!AddOverrides(*list, *object, path, depth))
       return nullptr;
   return object;
 }
@@ -274,46 +274,62 @@ bool TemplateBuilder::AddChildren(const Json& list, GameObject& object, const st
   return true;
 }
 
-bool TemplateBuilder::AddOverrides(const Json& list, GameObject& object, const std::string& path) {
+bool TemplateBuilder::AddOverrides(const Json& list, GameObject& object, const std::string& path,
+                                   int depth) {
   if (!list.is_array())
     return Fail(path + ": " + Expected("overrides", "an array", list));
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Json& entry = list[i];
-    const std::string place = path + ": overrides[" + std::to_string(i) + "]";
-    if (!entry.is_object())
-      return Fail(place + ": expected an object, found " + std::string(entry.type_name()));
-    if (const char* unknown = UnknownMember(entry, kOverrideMembers))
-      return Fail(place + ": unknown member '" + unknown + "'");
-    const auto type = entry.find("type");
-    if (type == entry.end() || !type->is_string())
-      return Fail(place + ": " +
-                  (type == entry.end() ? std::string("missing 'type'")
-                                       : Expected("type", "a string", *type)));
-    const auto fields = entry.find("fields");
-    if (fields != entry.end() && !fields->is_object())
-      return Fail(place + ": " + Expected("fields", "an object", *fields));
-    GameObject* target = &object;
-    std::string targetPath = path;
-    if (const auto under = entry.find("object"); under != entry.end()) {
-      if (!under->is_string())
-        return Fail(place + ": " + Expected("object", "a path", *under));
-      const std::string relative = under->get<std::string>();
-      Transform* found = relative == "." ? &object.transform() : object.transform().Find(relative);
-      if (!found)
-        return Fail(place + ": no object '" + relative + "'");
-      target = &found->gameObject();
-      targetPath = relative == "." ? path : path + "/" + relative;
-    }
-    const std::string typeName = type->get<std::string>();
-    Component* component = nullptr;
-    for (const auto& candidate : target->components())
-      if (!component && candidate->TypeName() == typeName)
-        component = candidate.get();
-    if (!component)
-      return Fail(place + ": '" + targetPath + "' has no " + typeName);
-    if (fields != entry.end())
-      _pending.push_back({component, &*fields, targetPath + ": component " + typeName});
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!AddOverride(list[i], object, path, path + ": overrides[" + std::to_string(i) + "]", depth))
+      return false;
+  return true;
+}
+
+bool TemplateBuilder::AddOverride(const Json& entry, GameObject& object, const std::string& path,
+                                  const std::string& place, int depth) {
+  if (!entry.is_object())
+    return Fail(place + ": expected an object, found " + std::string(entry.type_name()));
+  if (const char* unknown = UnknownMember(entry, kOverrideMembers))
+    return Fail(place + ": unknown member '" + unknown + "'");
+  const auto type = entry.find("type");
+  const bool placing = entry.contains("transform") || entry.contains("children");
+  if (type == entry.end() && (!placing || entry.contains("fields")))
+    return Fail(place + ": missing 'type'");
+  if (type != entry.end() && !type->is_string())
+    return Fail(place + ": " + Expected("type", "a string", *type));
+  const auto fields = entry.find("fields");
+  if (fields != entry.end() && !fields->is_object())
+    return Fail(place + ": " + Expected("fields", "an object", *fields));
+  GameObject* target = &object;
+  std::string targetPath = path;
+  if (const auto under = entry.find("object"); under != entry.end()) {
+    if (!under->is_string())
+      return Fail(place + ": " + Expected("object", "a path", *under));
+    const std::string relative = under->get<std::string>();
+    Transform* found = relative == "." ? &object.transform() : object.transform().Find(relative);
+    if (!found)
+      return Fail(place + ": no object '" + relative + "'");
+    target = &found->gameObject();
+    targetPath = relative == "." ? path : path + "/" + relative;
+    if (relative != ".")
+      depth += 1 + int(std::count(relative.begin(), relative.end(), '/'));
   }
+  if (const auto transform = entry.find("transform"); transform != entry.end())
+    if (!ApplyTransform(*transform, target->transform(), targetPath))
+      return false;
+  if (const auto children = entry.find("children"); children != entry.end())
+    if (!AddChildren(*children, *target, targetPath, depth))
+      return false;
+  if (type == entry.end())
+    return true;
+  const std::string typeName = type->get<std::string>();
+  Component* component = nullptr;
+  for (const auto& candidate : target->components())
+    if (!component && candidate->TypeName() == typeName)
+      component = candidate.get();
+  if (!component)
+    return Fail(place + ": '" + targetPath + "' has no " + typeName);
+  if (fields != entry.end())
+    _pending.push_back({component, &*fields, targetPath + ": component " + typeName});
   return true;
 }
 

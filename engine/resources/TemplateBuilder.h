@@ -59,8 +59,11 @@ class TemplateBuilder {
   bool ApplyTransform(const Json& transform, Transform& target, const std::string& path);
   bool AddComponents(const Json& list, GameObject& object, const std::string& path);
   bool AddChildren(const Json& list, GameObject& object, const std::string& path, int depth);
-  // Fields of components the object got from its prefab (or its children), set anew.
-  bool AddOverrides(const Json& list, GameObject& object, const std::string& path);
+  // Fields of components the object got from its prefab (or its children), set anew; the
+  // transforms of objects below it, and children added to them.
+  bool AddOverrides(const Json& list, GameObject& object, const std::string& path, int depth);
+  bool AddOverride(const Json& entry, GameObject& object, const std::string& path,
+                   const std::string& place, int depth);
   bool ReadFields(const std::vector<GameObject*>& roots, bool scene);
   bool Fail(std::string error);
 

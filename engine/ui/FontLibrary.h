@@ -16,11 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
 
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
+inline constexpr EnumName kFontStyleNames[] = {
+    {"Normal", 0}, {"Bold", 1}, {"Italic", 2}, {"BoldAndItalic", 3}};
+constexpr EnumNames FieldEnumNames(FontStyle) {
+  return {kFontStyleNames};
+}
 
 class FontLibrary {
  public:

@@ -14,7 +14,7 @@ void Image::Fields(FieldVisitor& f) {
   f("_type", _type);
   f("_fillAmount", _fillAmount);
   f("_fillMethod", _fillMethod);
-  f("_fillOrigin", _fillOrigin);
+  f("_fillOrigin", _fillOrigin, FillOriginNames(_fillMethod));
   f("_fillClockwise", _fillClockwise);
   f("_preserveAspect", _preserveAspect);
 }

@@ -11,6 +11,7 @@
 //   handle, the value keeps the offset between pointer and handle centre, as Unity's does.
 // - Drags start without the drag threshold (the slider reacts to the first pixel).
 // - fillRect / handleRect, when set, follow the value (fill anchorMax, handle anchors).
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/OwnedEvent.h"
 #include "engine/ui/Selectable.h"
 
@@ -23,6 +24,9 @@ class Slider final : public Selectable,
                      public IDragHandler {
  public:
   enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+  static constexpr EnumName kDirectionNames[] = {
+      {"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}};
+  friend constexpr EnumNames FieldEnumNames(Direction) { return {kDirectionNames}; }
 
   void Fields(FieldVisitor& f) override;
   void OnEnable() override;

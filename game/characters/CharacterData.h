@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Ref.h"
 
@@ -21,6 +22,11 @@ class CountryFlagsContainer;
 class CharacterData : public engine::MonoBehaviour {
  public:
   enum class CharacterTypes { Character = 0, OpponentCharacter = 1 };
+  static constexpr engine::EnumName kCharacterTypesNames[] = {{"Character", 0},
+                                                              {"OpponentCharacter", 1}};
+  friend constexpr engine::EnumNames FieldEnumNames(CharacterTypes) {
+    return {kCharacterTypesNames};
+  }
 
   static constexpr const char* PlayerName = "YOU";
   static constexpr std::array<std::string_view, 20> _names = {

@@ -213,6 +213,39 @@ TEST_F(Loading, PrefabIncludesAreCopiedAndOverridden) {
   EXPECT_EQ(button->GetComponent<Gauge>(), nullptr);
 }
 
+// A base template placed anew: objects below the include moved and given children, whose
+// references are paths from the includer's root.
+TEST_F(Loading, OverridesMoveObjectsBelowAndAddChildrenToThem) {
+  Write("Levels/Base", R"({"children": [
+    {"name": "Hoop", "transform": {"position": [1, 0, 0], "scale": [2, 2, 2]},
+     "children": [{"name": "Ring", "transform": {"position": [0, 3, 0]}}, {"name": "Pole"}]}]})");
+  Write("Levels/Level", R"({"name": "Level", "prefab": "Levels/Base", "overrides": [
+    {"object": "Hoop", "transform": {"position": [4, 0, 0]}},
+    {"object": "Hoop/Ring", "transform": {"position": [0, 3.5, 0]},
+     "children": [{"name": "Net", "components": [{"type": "Gauge",
+                   "fields": {"_target": "Hoop/Pole"}}]}]},
+    {"object": "Hoop", "children": [{"name": "Light"}]}]})");
+
+  const GameObject* level = Resources::Load("Levels/Level");
+  ASSERT_NE(level, nullptr) << Resources::lastError();
+  const engine::Transform& hoop = *level->transform().Find("Hoop");
+  EXPECT_EQ(hoop.localPosition(), engine::Vector3(4, 0, 0));
+  EXPECT_EQ(hoop.localScale(), engine::Vector3(2, 2, 2));  // not named: kept
+  ASSERT_EQ(hoop.childCount(), 3);
+  EXPECT_EQ(hoop.GetChild(2).gameObject().name(), "Light");  // after the template's children
+  const engine::Transform& ring = *hoop.Find("Ring");
+  EXPECT_EQ(ring.localPosition(), engine::Vector3(0, 3.5f, 0));
+  ASSERT_EQ(ring.childCount(), 1);
+  const auto* gauge = ring.GetChild(0).gameObject().GetComponent<Gauge>();
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->_target.get(), &hoop.Find("Pole")->gameObject());
+  // The base itself is untouched.
+  const GameObject* base = Resources::Load("Levels/Base");
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->transform().Find("Hoop")->localPosition(), engine::Vector3(1, 0, 0));
+  EXPECT_EQ(base->transform().Find("Hoop/Ring")->childCount(), 0);
+}
+
 TEST_F(Loading, InstantiateRemapsReferencesOntoTheCopy) {
   Write("Levels/Everything", kEverything);
   const GameObject* root = Resources::Load("Levels/Everything");
