@@ -1,8 +1,7 @@
 #pragma once
 // RaiseForTest(event, args...): raises an owned event from a test, for the few owners whose real
-// path cannot run in a unit test (a server handshake, the platform's pause and consent prompts,
-// an animator's state machine, a popup's sliders, a match's physics). Each owner below is one
-// such seam: keep the list short, and prefer driving the owner's real behaviour.
+// path cannot run in a unit test. Each owner below is one such seam, with the reason on its line:
+// keep the list short, and prefer driving the owner's real behaviour.
 #include <utility>
 
 #include "engine/core/OwnedEvent.h"
@@ -12,17 +11,11 @@ class InternetConnectionController;
 class KesGm;
 class KesGmControllerBase;
 class KesGmIDFAController;
-class KesGmLiveTune;
 }  // namespace framework
 namespace game {
 class AnimationMessageSender;
 class BasketballAnimationController;
-class BasketballGameController;
-class CharCustomizationPopUp;
-class GameController;
-class LevelBehaviour;
 class WeightLiftCharacterControllerBase;
-class WeightSelectionOverlay;
 }  // namespace game
 
 #define SC_OWNED_EVENT_TEST_SEAM(OWNER)                  \
@@ -34,19 +27,21 @@ class WeightSelectionOverlay;
     }                                                    \
   };
 
+// Polling raises false only after a true, which has already run every waiting action.
 SC_OWNED_EVENT_TEST_SEAM(framework::InternetConnectionController)
+// Initialized is raised once per client: a second raise, and hand-made answers, need the seam.
 SC_OWNED_EVENT_TEST_SEAM(framework::KesGm)
+// A live host builds the facade's own progress and reporting, which would answer beside the
+// instance under test and write the same stored keys.
 SC_OWNED_EVENT_TEST_SEAM(framework::KesGmControllerBase)
+// Raised by the whole consent flow behind the platform's prompt; these tests need its answers.
 SC_OWNED_EVENT_TEST_SEAM(framework::KesGmIDFAController)
-SC_OWNED_EVENT_TEST_SEAM(framework::KesGmLiveTune)
+// Messages come from animator states at authored clip times, not at the moment a test needs.
 SC_OWNED_EVENT_TEST_SEAM(game::AnimationMessageSender)
+// Only a running player athlete raises Tapped, which takes the whole court and its parts.
 SC_OWNED_EVENT_TEST_SEAM(game::BasketballAnimationController)
-SC_OWNED_EVENT_TEST_SEAM(game::BasketballGameController)
-SC_OWNED_EVENT_TEST_SEAM(game::CharCustomizationPopUp)
-SC_OWNED_EVENT_TEST_SEAM(game::GameController)
-SC_OWNED_EVENT_TEST_SEAM(game::LevelBehaviour)
+// The outcome table sends reports in orders, late ones too, that real lifts cannot produce.
 SC_OWNED_EVENT_TEST_SEAM(game::WeightLiftCharacterControllerBase)
-SC_OWNED_EVENT_TEST_SEAM(game::WeightSelectionOverlay)
 
 #undef SC_OWNED_EVENT_TEST_SEAM
 

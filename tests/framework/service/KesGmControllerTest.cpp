@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -13,9 +15,6 @@
 #include "framework/service/KesGmLiveTune.h"
 #include "framework/service/KesRemoteSettingsProvider.h"
 #include "tests/framework/service/ClientTest.h"
-#include "tests/support/OwnedEventTestSeams.h"
-
-using sc::test::RaiseForTest;
 
 namespace {
 
@@ -198,7 +197,25 @@ TEST_F(KesGmControllerTest, DestroyingTheHostDropsTheQualitySubscription) {
   EXPECT_EQ(KesGm::LiveTune()->QualitySettingsApplied.count(), 1u);
   engine::Object::DestroyImmediate(&host.gameObject());
   EXPECT_EQ(KesGm::LiveTune()->QualitySettingsApplied.count(), 0u);
-  RaiseForTest(KesGm::LiveTune()->QualitySettingsApplied, 5);  // must not reach the destroyed host
+
+  // The tuner still applies the service's quality once the client is up; nothing reaches the
+  // destroyed host, which would have turned it into a resolution.
+  std::vector<int> applied;
+  engine::Subscription quality =
+      KesGm::LiveTune()->QualitySettingsApplied.Add([&](int q) { applied.push_back(q); });
+  int resolutions = 0;
+  engine::Subscription resolution =
+      KesGmControllerBase::ResolutionChanged.Add([&](int, int) { ++resolutions; });
+  engine::Json body = {{"ServerReturnCode", 0},
+                       {"playerId", 77},
+                       {"gameSettings", R"({"liveTuneEnabled":true})"},
+                       {"qualitySetting", 5}};
+  tracker().SetAnswer("/initialize", {200, body.dump(), false});
+  KesGm::SetKesGmTrackerUrl(tracker().BaseUrl());  // the host that reads it never started
+  KesGm::Initialize(std::make_unique<framework::KesGmConfig>(GameId, SecretKey));
+  ASSERT_TRUE(StepUntil([&] { return !applied.empty(); }, 5));
+  EXPECT_EQ(applied, std::vector<int>{5});
+  EXPECT_EQ(resolutions, 0);
 }
 
 TEST_F(KesGmControllerTest, HostInitializationFlagAndItsWaiters) {

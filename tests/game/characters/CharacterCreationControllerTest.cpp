@@ -8,21 +8,20 @@
 #include "engine/math/Random.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Shader.h"
-#include "game/characters/CharCustomizationPopUp.h"
 #include "tests/game/characters/CharacterTestKit.h"
-#include "tests/support/OwnedEventTestSeams.h"
+#include "tests/game/characters/CustomizationSliders.h"
 
 namespace sc::test {
 namespace {
 
 using engine::Vector3;
 using game::BodyType;
-using game::CharCustomizationPopUp;
 
 class CharacterCreationTest : public EngineTest {
  protected:
   CharacterCreationTest() { engine::Random::InitState(7); }
   engine::LogCapture _log;  // the player rig has no popup manager to open the popup with
+  CustomizationSliders sliders{engine()};
 };
 
 float Bump(const TestRig& rig) {
@@ -142,8 +141,8 @@ TEST_F(CharacterCreationTest, ARivalIsFinishedAtFirstActivationWithoutTouchingIt
   EXPECT_FALSE(rig.controller->IsCustomizing());
 
   // The popup's events belong to the player: a rival ignores them.
-  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, 1);
-  RaiseForTest(CharCustomizationPopUp::FatFitValueChanged, -1);
+  sliders.Open();
+  sliders.Drag(-1, 0, 1);
   EXPECT_FLOAT_EQ(rig.hips->localPosition().y, 1);
   EXPECT_NE(rig.controller->FatFitFactor(), -1);
 }
@@ -163,11 +162,12 @@ TEST_F(CharacterCreationTest, ThePlayerWaitsOneRealSecondWithTheAnimatorOff) {
 
 class CustomizingBody : public CharacterCreationTest {
  protected:
-  // A player whose customization has started, driven by raising the popup's events directly.
+  // A player whose customization has started, shaped through the popup's sliders.
   TestRig Player(bool lengthWithPos = false) {
     TestRig rig = MakeRig({.lengthWithPos = lengthWithPos});
     Seconds(1.1);
     EXPECT_TRUE(rig.controller->IsCustomizing());
+    sliders.Open();
     return rig;
   }
 };
@@ -176,7 +176,7 @@ TEST_F(CustomizingBody, ArmLengthByScale) {
   const TestRig rig = Player();
   const struct { float factor, y; } cases[] = {{-1, 0.75f}, {1, 1.25f}, {0, 1}};
   for (const auto& c : cases) {
-    RaiseForTest(CharCustomizationPopUp::ArmLenghtValueChanged, c.factor);
+    sliders.Drag(0, c.factor, 0);
     EXPECT_FLOAT_EQ(rig.controller->ArmLenghtFactor(), c.factor);
     for (engine::Transform* arm : rig.armBones)
       EXPECT_EQ(arm->localScale(), Vector3(1, c.y, 1)) << c.factor;
@@ -193,7 +193,7 @@ TEST_F(CustomizingBody, LegLengthMovesTheHipsBetweenLowAndTop) {
   } cases[] = {{-1, 0.8f, 0.75f}, {1, 1.2f, 1.25f}, {0, 1.0f, 1}, {0.5f, 1.1f, 1.125f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.factor);
-    RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, c.factor);
+    sliders.Drag(0, 0, c.factor);
     EXPECT_FLOAT_EQ(rig.hips->localPosition().y, c.hips);
     EXPECT_FLOAT_EQ(rig.hips->localPosition().x, 0.05f);
     EXPECT_FLOAT_EQ(rig.hips->localPosition().z, -0.02f);
@@ -204,22 +204,22 @@ TEST_F(CustomizingBody, LegLengthMovesTheHipsBetweenLowAndTop) {
 
 TEST_F(CustomizingBody, LengthByPositionMovesTheBonesInstead) {
   const TestRig rig = Player(true);
-  RaiseForTest(CharCustomizationPopUp::ArmLenghtValueChanged, 1);
+  sliders.Drag(0, 1, 0);
   EXPECT_FLOAT_EQ(rig.armBones[0]->localPosition().x, -0.25f);
   EXPECT_FLOAT_EQ(rig.armBones[1]->localPosition().y, 0.1875f);
   EXPECT_EQ(rig.armBones[0]->localScale(), Vector3(1, 1, 1));
-  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, -1);
+  sliders.Drag(0, 1, -1);
   EXPECT_FLOAT_EQ(rig.legBones[1]->localPosition().x, 0.075f);
   EXPECT_FLOAT_EQ(rig.hips->localPosition().y, 0.8f);
 }
 
 TEST_F(CustomizingBody, FatFitEventChangesTheLookLive) {
   const TestRig rig = Player();
-  RaiseForTest(CharCustomizationPopUp::FatFitValueChanged, 0.9f);
+  sliders.Drag(0.9f, 0, 0);
   EXPECT_FLOAT_EQ(rig.body->GetBlendShapeWeight(1), 90);
   EXPECT_FLOAT_EQ(Bump(rig), 0.9f);
   EXPECT_TRUE(rig.fitClothes->activeSelf());
-  RaiseForTest(CharCustomizationPopUp::FatFitValueChanged, -0.9f);
+  sliders.Drag(-0.9f, 0, 0);
   EXPECT_FLOAT_EQ(rig.body->GetBlendShapeWeight(0), 90);
   EXPECT_FLOAT_EQ(rig.body->GetBlendShapeWeight(1), 0);
   EXPECT_TRUE(rig.fatClothes->activeSelf());
@@ -228,7 +228,7 @@ TEST_F(CustomizingBody, FatFitEventChangesTheLookLive) {
 
 TEST_F(CustomizingBody, DoneBuildsTheRigOnTheShapedSkeletonAndStopsListening) {
   const TestRig rig = Player();
-  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, 1);
+  sliders.Drag(0, 0, 1);
   int done = 0;
   bool animatorOnWhenDone = true;
   auto subscription = rig.controller->CustomizationDone.Add([&] {
@@ -236,7 +236,7 @@ TEST_F(CustomizingBody, DoneBuildsTheRigOnTheShapedSkeletonAndStopsListening) {
     animatorOnWhenDone = rig.animator->enabled();
     ASSERT_TRUE(rig.animator->avatar());
   });
-  RaiseForTest(CharCustomizationPopUp::CharCustomizationDone);
+  sliders.Confirm();
   EXPECT_EQ(done, 1);
   EXPECT_FALSE(animatorOnWhenDone) << "the animator starts after CustomizationDone";
   EXPECT_TRUE(rig.animator->enabled());
@@ -245,8 +245,11 @@ TEST_F(CustomizingBody, DoneBuildsTheRigOnTheShapedSkeletonAndStopsListening) {
   ASSERT_NE(hips, nullptr);
   EXPECT_FLOAT_EQ(hips->defaultPosition.y, 1.2f) << "the rig is taken from the shaped skeleton";
 
-  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, -1);
-  RaiseForTest(CharCustomizationPopUp::CharCustomizationDone);
+  // The popup shown and confirmed again no longer shapes the finished body.
+  Seconds(0.5);
+  sliders.Open();
+  sliders.Drag(0, 0, -1);
+  sliders.Confirm();
   EXPECT_FLOAT_EQ(rig.controller->LegLenghtFactor(), 1);
   EXPECT_EQ(done, 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@
 #include "game/characters/CharCustomizationPopUpParams.h"
 #include "tests/game/characters/CharacterTestKit.h"
 #include "tests/support/FindDeep.h"
-#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -119,7 +119,11 @@ TEST_F(CustomizationFlowTest, ThePlayerSpinsWaitsShapesConfirmsAndComesToRest) {
   EXPECT_FALSE(popup->gameObject().activeSelf());
   EXPECT_EQ(scene.popups.ActivePopupView(), nullptr);
 
-  RaiseForTest(CharCustomizationPopUp::LegLenghtValueChanged, -1);
+  // Shown again, its sliders no longer shape the confirmed body.
+  ASSERT_TRUE(popup->OpenPopup(std::make_shared<game::CharCustomizationPopUpParams>(
+      "CharCustomization", 3, framework::NavigationType::Queue, false, true)));
+  popup->LegLenghtSlider()->SetValue(-1);
+  Frames(1);
   EXPECT_FLOAT_EQ(FindDeep(gigi, "mixamorig:Hips")->localPosition().y, 1.175f)
       << "the body is final once confirmed";
   EXPECT_EQ(done, 1);

@@ -10,13 +10,12 @@
 #include "engine/math/Random.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Image.h"
-#include "game/characters/CharCustomizationPopUp.h"
 #include "game/characters/CharacterController.h"
 #include "game/characters/CharacterData.h"
 #include "game/characters/HeadCanvasPositionController.h"
 #include "game/screens/CountryFlagsContainer.h"
 #include "tests/game/characters/CharacterTestKit.h"
-#include "tests/support/OwnedEventTestSeams.h"
+#include "tests/game/characters/CustomizationSliders.h"
 
 namespace sc::test {
 namespace {
@@ -159,13 +158,16 @@ TEST_F(HeadCanvasTest, SitsAboveTheHeadAndFollowsTheLegs) {
   plate.SetActive(true);
   EXPECT_EQ(plate.transform().position(), engine::Vector3(1, 2.5f, 3));
   head.transform().SetPosition({1, 2.4f, 3});
+  Frames(1);
   EXPECT_EQ(plate.transform().position(), engine::Vector3(1, 2.5f, 3))
       << "moves on leg changes only";
-  RaiseForTest(game::CharCustomizationPopUp::LegLenghtValueChanged, 1);
+  CustomizationSliders sliders(engine());
+  sliders.Open();
+  sliders.Drag(0, 0, 1);
   EXPECT_FLOAT_EQ(plate.transform().position().y, 2.9f);
   plate.SetActive(false);
   head.transform().SetPosition({0, 0, 0});
-  RaiseForTest(game::CharCustomizationPopUp::LegLenghtValueChanged, -1);
+  sliders.Drag(0, 0, -1);
   EXPECT_FLOAT_EQ(plate.transform().position().y, 2.9f) << "not listening while disabled";
 }
 

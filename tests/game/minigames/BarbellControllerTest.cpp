@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
+#include "game/flow/GameContentTypes.h"
 #include "game/minigames/lifting/WeightPlateBehaviour.h"
 #include "game/minigames/lifting/WeightSelectionOverlay.h"
+#include "game/minigames/lifting/WeightSelectionOverlayParams.h"
 #include "tests/game/minigames/BarbellTestKit.h"
-#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -24,6 +27,19 @@ using game::WeightPlateBehaviour;
 constexpr float LeftStart = -0.65f;
 constexpr float RightStart = 0.65f;
 constexpr float Settled = 1.6f;  // upright (0.5 s) and slide (1 s) with a frame to spare
+
+// Ends the weight selection as the player does: the overlay opened over the player's bar, its
+// start button pressed.
+void PressStart(game::BarbellController& playerBar) {
+  playerBar.SetPlayerBarbell(true);
+  auto* overlay =
+      SpawnTemplate("UI/WeightSelectionOverlay", {}).GetComponent<game::WeightSelectionOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  overlay->Open(std::shared_ptr<framework::OverlayParams>(
+      std::make_shared<game::WeightSelectionOverlayParams>(
+          game::GameContentTypes::WeightSelectionOverlay, 0.0f, 100, false, false, false)));
+  ASSERT_TRUE(overlay->StartButton()->Press());
+}
 
 TEST_F(BarbellTest, PlatesPlacedLeftRightLeftAreMirroredAndSummed) {
   WeightPlateBehaviour* ten = Place(10, Side::Left);
@@ -224,7 +240,7 @@ TEST_F(BarbellTest, SelectionEndSettlesPlatesOnTheBarAndSendsTheOthersAway) {
   ASSERT_GT(std::fabs(LocalX(placed) - 0.65f), 0.01f);
   ASSERT_GT(std::fabs(LocalX(placed) - 1.05f), 0.01f);
 
-  RaiseForTest(game::WeightSelectionOverlay::OnWeightSelectionEnd);
+  PressStart(*bar);
 
   EXPECT_FLOAT_EQ(LocalX(placed), 1.05f);
   EXPECT_FLOAT_EQ(LocalX(placed->Pair()), -1.05f);

@@ -198,7 +198,14 @@ TEST_F(BasketballGamePopUpTest, EachFurtherGreenStickKeepsTheZoneOpen0_42sLonger
 TEST_F(BasketballGamePopUpTest, TheLevelResultClosesItAndOnlyTheOpenPopupListens) {
   Open(0);
   Frames(30);
-  RaiseForTest(game::BasketballGameController::LevelCompleted);
+  {
+    // The contest reports the player's result (a bare one: no level to complete, it says so).
+    engine::LogCapture log;
+    engine::GameObject& contest = engine::GameObject::Create("Contest");
+    contest.SetActive(false);
+    contest.AddComponent<game::BasketballGameController>().FinishLevel(true);
+    EXPECT_TRUE(log.Contains("no LevelBehaviour to complete"));
+  }
   Seconds(0.5);
   EXPECT_FALSE(popup->gameObject().activeSelf());
   EXPECT_FALSE(popup->IsPinMoving());

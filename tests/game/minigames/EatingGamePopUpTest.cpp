@@ -16,7 +16,6 @@
 #include "game/minigames/eating/EatingGamePopUpParams.h"
 #include "game/minigames/eating/EatingGameRivalTitleController.h"
 #include "tests/game/minigames/EatingTestKit.h"
-#include "tests/support/OwnedEventTestSeams.h"
 
 namespace sc::test {
 namespace {
@@ -62,7 +61,9 @@ TEST_F(EatingGamePopUpTest, FollowsBothStomachsAndCountsAndClosesWithTheLevel) {
   Frames(10);
   EXPECT_FLOAT_EQ(popup.RivalStatus()->anchoredPosition().x, x) << "only the height moves";
 
-  RaiseForTest(game::LevelBehaviour::Completed, true);
+  game::LevelBehaviour* level = root->GetComponent<game::LevelBehaviour>();
+  ASSERT_NE(level, nullptr);
+  level->LevelCompleted(true, 0);
   Frames(30);
   EXPECT_FALSE(popup.gameObject().activeSelf()) << "closed with the level";
 }

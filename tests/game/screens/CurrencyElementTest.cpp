@@ -10,9 +10,6 @@
 #include "game/screens/CurrencyElement.h"
 #include "game/screens/KiloFormatter.h"
 #include "tests/game/screens/ScreensRig.h"
-#include "tests/support/OwnedEventTestSeams.h"
-
-using sc::test::RaiseForTest;
 
 namespace game::screens_test {
 namespace {
@@ -27,6 +24,13 @@ class CurrencyElementTest : public ScreensTest {
     counter = Place("UI/CurrencyElement").GetComponent<CurrencyElement>();
     ASSERT_NE(counter, nullptr);
     Frames(1);  // first activation
+  }
+  // The game's controller reports a purchase the wallet cannot pay for. It stays inactive: the
+  // counter needs none of its start-up.
+  void InsufficientFunds() {
+    engine::GameObject& host = engine::GameObject::Create("GameController");
+    host.SetActive(false);
+    host.AddComponent<GameController>().InsufficientFunds();
   }
   std::string Label() const { return counter->_currencyText->text(); }
   engine::Transform& Container() const { return *counter->_coinContainer; }
@@ -72,7 +76,7 @@ TEST_F(CurrencyElementTest, AChangeDuringACountRestartsFromTheSettledValue) {
 }
 
 TEST_F(CurrencyElementTest, InsufficientFundsRockTheCounterThreeTimesAndLeaveItUpright) {
-  RaiseForTest(GameController::InsufficientFundOccured);
+  InsufficientFunds();
   EXPECT_NEAR(Tilt(), 5.0f, 1e-3);
   std::vector<float> tilts;
   for (int frame = 0; frame < FramesFor(0.3); ++frame) {
@@ -128,7 +132,7 @@ TEST_F(CurrencyElementTest, ADestroyedCounterNoLongerListens) {
   engine::Object::Destroy(&counter->gameObject());
   Frames(1);
   PlayerData::SetCurrencyAmount(1);
-  RaiseForTest(GameController::InsufficientFundOccured);
+  InsufficientFunds();
   Seconds(1.5);
   EXPECT_EQ(GameController::InsufficientFundOccured.count(), 0u);
 }
