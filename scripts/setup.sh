@@ -9,7 +9,7 @@ set -euo pipefail
 game=(
   cmake ninja-build g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
-  libfreetype-dev fonts-dejavu-core libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libfreetype-dev fonts-dejavu-core fonts-comfortaa libsdl2-image-dev libbullet-dev libcurl4-openssl-dev libcpp-httplib-dev
 )
 tests=(
   git sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev

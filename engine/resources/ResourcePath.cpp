@@ -58,12 +58,12 @@ fs::path ResourcePath::SourceTreeRoot() {
   return MarkedFolder(SC_SOURCE_RESOURCES);
 }
 
-std::string ResourcePath::FileName(std::string_view path) {
-  return std::string(path) + ".json";
+std::string ResourcePath::FileName(std::string_view path, std::string_view extension) {
+  return std::string(path) + std::string(extension);
 }
 
 bool ResourcePath::Resolve(const fs::path& root, std::string_view path, fs::path& file,
-                           std::string& problem) {
+                           std::string& problem, std::string_view extension) {
   if (path.empty()) {
     problem = "'': the path is empty";
     return false;
@@ -76,10 +76,10 @@ bool ResourcePath::Resolve(const fs::path& root, std::string_view path, fs::path
     problem = "no resources folder (set SHAPECLASH_RESOURCES or call Resources::SetRoot)";
     return false;
   }
-  const fs::path candidate = root / FileName(path);
+  const fs::path candidate = root / FileName(path, extension);
   std::error_code error;
   if (!fs::is_regular_file(candidate, error)) {
-    problem = FileName(path) + ": no such file";
+    problem = FileName(path, extension) + ": no such file";
     return false;
   }
   const fs::path real = fs::canonical(candidate, error);

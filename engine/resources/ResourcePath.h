@@ -8,7 +8,7 @@
 //   test programs). A folder counts only when it holds the README.md that marks it.
 // - "Levels/Level_Lifting" names "<root>/Levels/Level_Lifting.json". Empty paths, absolute
 //   paths, ".." segments and files whose real location (symlinks resolved) is outside the root
-//   are refused.
+//   are refused. Other kinds of file name their extension: ("Sprites/coin", ".svg").
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,9 +25,10 @@ class ResourcePath {
   // The file `path` names under `root`; false with the problem in `problem`, e.g.
   // "'../x': the path leaves the resources folder" or "Levels/X.json: no such file".
   [[nodiscard]] static bool Resolve(const std::filesystem::path& root, std::string_view path,
-                                    std::filesystem::path& file, std::string& problem);
+                                    std::filesystem::path& file, std::string& problem,
+                                    std::string_view extension = ".json");
   // "Levels/X" -> "Levels/X.json": how messages name the file.
-  static std::string FileName(std::string_view path);
+  static std::string FileName(std::string_view path, std::string_view extension = ".json");
 };
 
 }  // namespace engine

@@ -18,6 +18,9 @@ struct State {
   std::optional<std::vector<std::string>> custom;
   std::array<std::unique_ptr<Font>, 4> fonts;
   std::array<bool, 4> tried{};
+  std::array<std::unique_ptr<Font>, 2> display;  // regular, bold
+  std::array<bool, 2> displayTried{};
+  bool reportedDisplayMissing = false;
   bool reportedMissing = false;
 };
 
@@ -30,8 +33,9 @@ std::vector<std::string> DefaultPaths() {
   std::vector<std::string> paths;
   if (const char* dir = std::getenv("SC_FONT_DIR"); dir && *dir)
     paths.emplace_back(dir);
-  paths.insert(paths.end(), {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
-                             "/usr/share/fonts/dejavu", "/usr/local/share/fonts"});
+  paths.insert(paths.end(),
+               {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/comfortaa",
+                "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu", "/usr/local/share/fonts"});
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
     paths.push_back(std::string(data) + "/fonts");
   else if (const char* home = std::getenv("HOME"); home && *home)
@@ -43,7 +47,11 @@ void DropFonts() {
   State& s = state();
   for (auto& font : s.fonts)
     font.reset();
+  for (auto& font : s.display)
+    font.reset();
   s.tried = {};
+  s.displayTried = {};
+  s.reportedDisplayMissing = false;
   s.reportedMissing = false;
 }
 
@@ -97,6 +105,41 @@ std::string_view FontLibrary::FileName(FontStyle style) {
       break;
   }
   return "DejaVuSans.ttf";
+}
+
+std::string_view FontLibrary::FileName(FontFamily family, FontStyle style) {
+  if (family == FontFamily::Text)
+    return FileName(style);
+  return (int(style) & 1) != 0 ? "Comfortaa-Bold.ttf" : "Comfortaa-Regular.ttf";
+}
+
+std::optional<FontFamily> FontLibrary::FamilyNamed(std::string_view name) {
+  if (name == "DejaVu Sans")
+    return FontFamily::Text;
+  if (name == "Comfortaa")
+    return FontFamily::Display;
+  return std::nullopt;
+}
+
+Font* FontLibrary::Get(FontFamily family, FontStyle style) {
+  if (family == FontFamily::Text)
+    return Get(style);
+  State& s = state();
+  const size_t slot = size_t(style) & 1;
+  if (!s.displayTried[slot]) {
+    s.displayTried[slot] = true;
+    const std::string path = FindFile(FileName(family, style));
+    if (!path.empty())
+      s.display[slot] = Font::Open(path);
+  }
+  if (s.display[slot])
+    return s.display[slot].get();
+  if (!s.reportedDisplayMissing) {
+    s.reportedDisplayMissing = true;
+    Debug::LogError("FontLibrary: font not found: " + std::string(FileName(family, style)) +
+                    " (display texts use " + std::string(FileName(style)) + ")");
+  }
+  return Get(style);
 }
 
 Font* FontLibrary::Get(FontStyle style) {

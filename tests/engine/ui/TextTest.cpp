@@ -265,5 +265,42 @@ TEST_F(FontSearchPathTest, MissingBoldFallsBackToRegularFoundInSubfolders) {
   EXPECT_GT(Width("<b>Bold?</b>"), regularBefore);
 }
 
+TEST_F(TextTest, TheDisplayFamilyIsTheRoundedFaceByName) {
+  struct Case {
+    FontStyle style;
+    const char* file;
+  };
+  for (const Case& c : {Case{FontStyle::Normal, "Comfortaa-Regular.ttf"},
+                        Case{FontStyle::Bold, "Comfortaa-Bold.ttf"},
+                        Case{FontStyle::Italic, "Comfortaa-Regular.ttf"},
+                        Case{FontStyle::BoldAndItalic, "Comfortaa-Bold.ttf"}}) {
+    SCOPED_TRACE(c.file);
+    engine::Font* font = FontLibrary::Get(engine::FontFamily::Display, c.style);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(std::filesystem::path(font->path()).filename(), c.file);
+    EXPECT_NE(font, FontLibrary::Get(c.style));
+  }
+  EXPECT_EQ(FontLibrary::FamilyNamed("Comfortaa"), engine::FontFamily::Display);
+  EXPECT_EQ(FontLibrary::FamilyNamed("DejaVu Sans"), engine::FontFamily::Text);
+  EXPECT_EQ(FontLibrary::FamilyNamed("Comic Sans"), std::nullopt);
+  EXPECT_EQ(FontLibrary::Get(engine::FontFamily::Text, FontStyle::Bold),
+            FontLibrary::Get(FontStyle::Bold));
+}
+
+TEST_F(FontSearchPathTest, AMissingDisplayFaceFallsBackToTheTextFaceWithOneError) {
+  std::filesystem::copy_file(FontLibrary::FindFile("DejaVuSans.ttf"),
+                             folder.path() / "DejaVuSans.ttf");
+  FontLibrary::SetSearchPaths({folder.path().string()});
+  engine::LogCapture log;
+  EXPECT_EQ(FontLibrary::Get(engine::FontFamily::Display, FontStyle::Normal),
+            FontLibrary::Get(FontStyle::Normal));
+  EXPECT_EQ(FontLibrary::Get(engine::FontFamily::Display, FontStyle::Bold),
+            FontLibrary::Get(FontStyle::Normal));
+  EXPECT_EQ(log.Texts(engine::LogType::Error),
+            std::vector<std::string>{
+                "FontLibrary: font not found: Comfortaa-Regular.ttf (display texts use "
+                "DejaVuSans.ttf)"});
+}
+
 }  // namespace
 }  // namespace sc::test
