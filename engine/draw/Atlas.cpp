@@ -1,5 +1,7 @@
 #include "engine/draw/Atlas.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,13 +10,13 @@
 namespace engine {
 
 namespace {
-
-constexpr std::string_view kAtlasWhiteKey = "@white";
-constexpr int kAtlasGutter = 1;
-
+constexpr int kGutter = 1;
+// The white block is a few texels wide so that filtering around whiteUv stays pure white.
+constexpr int kWhiteSize = 4;
+const char* const kWhiteKey = "\x01white";
 }  // namespace
 
-Atlas::Atlas(int pageSize) : _pageSize(std::max(pageSize, 4)) {
+Atlas::Atlas(int pageSize) : _pageSize(std::max(pageSize, 16)) {
   Clear();
 }
 
@@ -22,74 +24,70 @@ void Atlas::Clear() {
   _pages.clear();
   _state.clear();
   _regions.clear();
-  const uint8_t white[4] = {255, 255, 255, 255};
-  Add(kAtlasWhiteKey, 1, 1, white);
-}
-
-std::optional<AtlasRegion> Atlas::Find(std::string_view key) const {
-  const auto it = _regions.find(std::string(key));
-  if (it == _regions.end())
-    return std::nullopt;
-  return it->second;
+  const std::vector<uint8_t> white(size_t(kWhiteSize * kWhiteSize * 4), 255);
+  Add(kWhiteKey, kWhiteSize, kWhiteSize, white.data());
 }
 
 Vector2 Atlas::whiteUv() const {
-  const AtlasRegion& white = _regions.at(std::string(kAtlasWhiteKey));
+  const AtlasRegion& white = _regions.at(kWhiteKey);
   return (white.uvMin + white.uvMax) * 0.5f;
+}
+
+std::optional<AtlasRegion> Atlas::Find(std::string_view key) const {
+  auto found = _regions.find(std::string(key));
+  if (found == _regions.end())
+    return std::nullopt;
+  return found->second;
 }
 
 AtlasRegion Atlas::Add(std::string_view key, int width, int height, const uint8_t* rgba) {
   if (auto found = Find(key))
     return *found;
-  const int w = width + 2 * kAtlasGutter, h = height + 2 * kAtlasGutter;
-  if (width <= 0 || height <= 0 || w > _pageSize || h > _pageSize) {
-    Debug::LogError("Atlas: '" + std::string(key) + "' (" + std::to_string(width) + "x" +
-                    std::to_string(height) + ") does not fit a page of " +
-                    std::to_string(_pageSize));
-    return _regions.at(std::string(kAtlasWhiteKey));
+  const int paddedWidth = width + 2 * kGutter, paddedHeight = height + 2 * kGutter;
+  if (width <= 0 || height <= 0 || paddedWidth > _pageSize || paddedHeight > _pageSize) {
+    Debug::LogError(
+        fmt::format("Atlas: '{}' ({} x {}) does not fit a {} page", key, width, height, _pageSize));
+    return _regions.at(kWhiteKey);
   }
-  // Shelf packing: a shelf as tall as its first image takes later ones that fit its height.
-  int x = 0, y = 0;
-  auto place = [&](PageState& state) {
-    for (Shelf& shelf : state.shelves) {
-      if (shelf.height >= h && shelf.x + w <= _pageSize) {
-        x = shelf.x;
-        y = shelf.y;
-        shelf.x += w;
-        return true;
-      }
+  for (size_t page = 0;; ++page) {
+    if (page == _pages.size()) {
+      _pages.push_back({_pageSize, std::vector<uint8_t>(size_t(_pageSize * _pageSize * 4), 0), 0});
+      _state.emplace_back();
     }
-    if (state.nextShelfY + h > _pageSize)
-      return false;
-    state.shelves.push_back(Shelf{state.nextShelfY, h, w});
-    x = 0;
-    y = state.nextShelfY;
-    state.nextShelfY += h;
-    return true;
-  };
-  size_t page = 0;
-  while (page < _pages.size() && !place(_state[page]))
-    ++page;
-  if (page == _pages.size()) {
-    AtlasPage fresh;
-    fresh.size = _pageSize;
-    fresh.rgba.assign(size_t(_pageSize) * size_t(_pageSize) * 4, 0);
-    _pages.push_back(std::move(fresh));
-    _state.emplace_back();
-    place(_state.back());
+    int x = 0, y = 0;
+    if (!Place(_state[page], paddedWidth, paddedHeight, x, y))
+      continue;
+    AtlasRegion region{int(page), x + kGutter, y + kGutter, width, height, {}, {}};
+    const float size = float(_pageSize);
+    region.uvMin = Vector2(float(region.x) / size, float(region.y) / size);
+    region.uvMax = Vector2(float(region.x + width) / size, float(region.y + height) / size);
+    AtlasPage& target = _pages[page];
+    for (int row = 0; row < height; ++row)
+      std::memcpy(&target.rgba[(size_t(region.y + row) * size_t(_pageSize) + size_t(region.x)) * 4],
+                  rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+    ++target.version;
+    _regions.emplace(std::string(key), region);
+    return region;
   }
-  AtlasRegion region{int(page), x + kAtlasGutter, y + kAtlasGutter, width,
-                     height,    Vector2(0.0f),    Vector2(0.0f)};
-  const float size = float(_pageSize);
-  region.uvMin = Vector2(float(region.x) / size, float(region.y) / size);
-  region.uvMax = Vector2(float(region.x + width) / size, float(region.y + height) / size);
-  AtlasPage& target = _pages[page];
-  for (int row = 0; row < height; ++row)
-    std::memcpy(&target.rgba[(size_t(region.y + row) * size_t(_pageSize) + size_t(region.x)) * 4],
-                rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
-  ++target.version;
-  _regions.emplace(std::string(key), region);
-  return region;
+}
+
+// Shelf packing: the first shelf tall enough with room on its right, else a new shelf below.
+bool Atlas::Place(PageState& state, int width, int height, int& x, int& y) const {
+  for (Shelf& shelf : state.shelves) {
+    if (height <= shelf.height && shelf.x + width <= _pageSize) {
+      x = shelf.x;
+      y = shelf.y;
+      shelf.x += width;
+      return true;
+    }
+  }
+  if (state.nextShelfY + height > _pageSize)
+    return false;
+  state.shelves.push_back({state.nextShelfY, height, width});
+  x = 0;
+  y = state.nextShelfY;
+  state.nextShelfY += height;
+  return true;
 }
 
 }  // namespace engine

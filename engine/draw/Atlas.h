@@ -56,6 +56,8 @@ class Atlas {
     int nextShelfY = 0;
   };
 
+  bool Place(PageState& state, int width, int height, int& x, int& y) const;
+
   int _pageSize;
   std::vector<AtlasPage> _pages;
   std::vector<PageState> _state;

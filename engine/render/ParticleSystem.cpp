@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
+#include "engine/math/Random.h"
 #include "engine/time/Time.h"
 
 SC_REGISTER_COMPONENT(engine::ParticleSystem);
@@ -64,6 +65,18 @@ void ParticleSystem::Restart() {
   _cycleTime = 0;
   _emittedThisCycle = 0;
   _burstFired.assign(_bursts.size(), false);
+  _emittedTotal = _ages.size();
+  if (_autoRandomSeed) {
+    // Reads the state, never advances it: gameplay's sequence stays as it was.
+    const Random::State state = Random::state();
+    uint32_t seed = 2166136261u;
+    for (uint32_t word : {state.s0, state.s1, state.s2, state.s3})
+      seed = (seed ^ word) * 16777619u;
+    // Sibling emitters started in the same frame differ by name.
+    for (char c : gameObject().name())
+      seed = (seed ^ uint8_t(c)) * 16777619u;
+    _randomSeed = seed;
+  }
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
@@ -87,8 +100,10 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && int(_ages.size()) < _maxParticles; ++i)
+  for (int i = 0; i < count && int(_ages.size()) < _maxParticles; ++i) {
     _ages.push_back(0);
+    ++_emittedTotal;
+  }
 }
 
 void ParticleSystem::Age(double seconds) {

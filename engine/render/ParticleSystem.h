@@ -20,6 +20,12 @@
 // - Clear removes the live particles and leaves the state as it is; Pause freezes everything.
 // - withChildren (default true) applies the call to the ParticleSystems below too.
 // - playOnAwake: plays each time the component is enabled; disabling stops and clears.
+//
+// Drawing: each live particle has an age and an ordinal (the how-many-th emitted since Play),
+// and the system a randomSeed, from which the renderer derives positions, spin and colours.
+// With useAutoRandomSeed (the default) each Play from stopped takes a new seed from the engine's
+// Random state without drawing from it, so the same game seed shows the same particles and
+// gameplay's random sequence is untouched.
 #include <vector>
 
 #include "engine/core/MonoBehaviour.h"
@@ -63,6 +69,19 @@ class ParticleSystem final : public MonoBehaviour {
   bool IsAlive() const { return isPlaying() || !_ages.empty(); }
   int particleCount() const { return int(_ages.size()); }
   float time() const { return float(_cycleTime); }
+  // Live particle `index` (0: the oldest): its age in seconds and its emission ordinal.
+  double particleAge(int index) const { return _ages[size_t(index)]; }
+  uint64_t particleOrdinal(int index) const {
+    return _emittedTotal - _ages.size() + uint64_t(index);
+  }
+  uint32_t randomSeed() const { return _randomSeed; }
+  // Fixes the seed (useAutoRandomSeed off), as Unity's randomSeed.
+  void SetRandomSeed(uint32_t seed) {
+    _randomSeed = seed;
+    _autoRandomSeed = false;
+  }
+  bool useAutoRandomSeed() const { return _autoRandomSeed; }
+  void SetUseAutoRandomSeed(bool value) { _autoRandomSeed = value; }
 
   // Settings (Unity's main and emission modules).
   float duration() const { return _duration; }
@@ -104,7 +123,10 @@ class ParticleSystem final : public MonoBehaviour {
   double _cycleTime = 0;
   int64_t _emittedThisCycle = 0;  // by continuous emission
   std::vector<bool> _burstFired;
-  std::vector<double> _ages;  // one per live particle
+  std::vector<double> _ages;   // one per live particle, oldest first
+  uint64_t _emittedTotal = 0;  // since the last Play from stopped
+  uint32_t _randomSeed = 0;
+  bool _autoRandomSeed = true;
 };
 
 }  // namespace engine
