@@ -67,14 +67,18 @@ struct ParticleDraw {
   Color color{1, 1, 1, 1};
 };
 
+// How a UI quad combines with what is below it: Alpha for straight-alpha sprites and glyphs.
+enum class UiBlend : uint8_t { Alpha, PremultipliedAlpha };
+
 // Quads: corners counter-clockwise from bottom-left, UVs in their atlas page (Atlas.h).
 struct UiQuad {
   uint64_t id = 0;
   Vector2 position[4];  // canvas pixels
   Vector2 uv[4];
   Color color{1, 1, 1, 1};
-  int page = 0;                 // atlas page; page 0 holds the white texel at whiteUv
-  Vector4 clip{0, 0, -1, -1};   // x, y, width, height in canvas pixels; width < 0: no clip
+  int page = 0;                // atlas page; page 0 holds the white texel at whiteUv
+  Vector4 clip{0, 0, -1, -1};  // x, y, width, height in canvas pixels; width < 0: no clip
+  UiBlend blend = UiBlend::Alpha;
 };
 
 // World-space text and world-space UI (name plates, plate numbers, rival flags).
@@ -91,10 +95,10 @@ struct DrawList {
   DrawSky sky;
   Color ambient{0.212f, 0.227f, 0.259f, 1};
   std::vector<DrawLight> lights;
-  std::vector<MeshDraw> meshes;        // opaque first, then transparent back to front
+  std::vector<MeshDraw> meshes;  // opaque first, then transparent back to front
   std::vector<ParticleDraw> particles;
-  std::vector<WorldQuad> worldQuads;   // after the meshes, depth-tested, blended
-  std::vector<UiQuad> ui;              // painter's order, bottom to top
+  std::vector<WorldQuad> worldQuads;  // after the meshes, depth-tested, blended
+  std::vector<UiQuad> ui;             // painter's order, bottom to top
   Vector2 uiSize{1080, 1920};
 
   void Clear() { *this = DrawList(); }
