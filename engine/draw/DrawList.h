@@ -76,8 +76,8 @@ struct UiQuad {
   Vector2 position[4];  // canvas pixels
   Vector2 uv[4];
   Color color{1, 1, 1, 1};
-  int page = 0;                // atlas page; page 0 holds the white texel at whiteUv
-  Vector4 clip{0, 0, -1, -1};  // x, y, width, height in canvas pixels; width < 0: no clip
+  int page = 0;                 // atlas page; page 0 holds the white texel at whiteUv
+  Vector4 clip{0, 0, -1, -1};   // x, y, width, height in canvas pixels; width < 0: no clip
   UiBlend blend = UiBlend::Alpha;
 };
 
@@ -95,10 +95,10 @@ struct DrawList {
   DrawSky sky;
   Color ambient{0.212f, 0.227f, 0.259f, 1};
   std::vector<DrawLight> lights;
-  std::vector<MeshDraw> meshes;  // opaque first, then transparent back to front
+  std::vector<MeshDraw> meshes;        // opaque first, then transparent back to front
   std::vector<ParticleDraw> particles;
-  std::vector<WorldQuad> worldQuads;  // after the meshes, depth-tested, blended
-  std::vector<UiQuad> ui;             // painter's order, bottom to top
+  std::vector<WorldQuad> worldQuads;   // after the meshes, depth-tested, blended
+  std::vector<UiQuad> ui;              // painter's order, bottom to top
   Vector2 uiSize{1080, 1920};
 
   void Clear() { *this = DrawList(); }
