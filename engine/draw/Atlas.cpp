@@ -1,7 +1,5 @@
 #include "engine/draw/Atlas.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,13 +8,16 @@
 namespace engine {
 
 namespace {
-constexpr int kGutter = 1;
-// The white block is a few texels wide so that filtering around whiteUv stays pure white.
+
+// The white block is larger than one texel so that linear filtering at its centre stays white.
 constexpr int kWhiteSize = 4;
-const char* const kWhiteKey = "\x01white";
+constexpr int kGutter = 1;
+// The white region is filed under the empty key: the sprite name of a plain rectangle.
+constexpr std::string_view kWhiteKey;
+
 }  // namespace
 
-Atlas::Atlas(int pageSize) : _pageSize(std::max(pageSize, 16)) {
+Atlas::Atlas(int pageSize) : _pageSize(std::max(pageSize, kWhiteSize + 2 * kGutter)) {
   Clear();
 }
 
@@ -29,12 +30,12 @@ void Atlas::Clear() {
 }
 
 Vector2 Atlas::whiteUv() const {
-  const AtlasRegion& white = _regions.at(kWhiteKey);
+  const AtlasRegion& white = _regions.at(std::string(kWhiteKey));
   return (white.uvMin + white.uvMax) * 0.5f;
 }
 
 std::optional<AtlasRegion> Atlas::Find(std::string_view key) const {
-  auto found = _regions.find(std::string(key));
+  const auto found = _regions.find(std::string(key));
   if (found == _regions.end())
     return std::nullopt;
   return found->second;
@@ -43,51 +44,74 @@ std::optional<AtlasRegion> Atlas::Find(std::string_view key) const {
 AtlasRegion Atlas::Add(std::string_view key, int width, int height, const uint8_t* rgba) {
   if (auto found = Find(key))
     return *found;
-  const int paddedWidth = width + 2 * kGutter, paddedHeight = height + 2 * kGutter;
-  if (width <= 0 || height <= 0 || paddedWidth > _pageSize || paddedHeight > _pageSize) {
-    Debug::LogError(
-        fmt::format("Atlas: '{}' ({} x {}) does not fit a {} page", key, width, height, _pageSize));
-    return _regions.at(kWhiteKey);
+  const int cellWidth = width + 2 * kGutter;
+  const int cellHeight = height + 2 * kGutter;
+  if (width <= 0 || height <= 0 || !rgba || cellWidth > _pageSize || cellHeight > _pageSize) {
+    Debug::LogError("Atlas: cannot place '" + std::string(key) + "' (" + std::to_string(width) +
+                    " x " + std::to_string(height) + " pixels) on a page of " +
+                    std::to_string(_pageSize));
+    return *Find(kWhiteKey);
   }
-  for (size_t page = 0;; ++page) {
-    if (page == _pages.size()) {
-      _pages.push_back({_pageSize, std::vector<uint8_t>(size_t(_pageSize * _pageSize * 4), 0), 0});
-      _state.emplace_back();
-    }
-    int x = 0, y = 0;
-    if (!Place(_state[page], paddedWidth, paddedHeight, x, y))
-      continue;
-    AtlasRegion region{int(page), x + kGutter, y + kGutter, width, height, {}, {}};
-    const float size = float(_pageSize);
-    region.uvMin = Vector2(float(region.x) / size, float(region.y) / size);
-    region.uvMax = Vector2(float(region.x + width) / size, float(region.y + height) / size);
-    AtlasPage& target = _pages[page];
-    for (int row = 0; row < height; ++row)
-      std::memcpy(&target.rgba[(size_t(region.y + row) * size_t(_pageSize) + size_t(region.x)) * 4],
-                  rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
-    ++target.version;
-    _regions.emplace(std::string(key), region);
-    return region;
+  AtlasRegion region;
+  size_t page = 0;
+  for (; page < _state.size(); ++page)
+    if (Place(page, cellWidth, cellHeight, region))
+      break;
+  if (page == _state.size()) {
+    NewPage();
+    Place(page, cellWidth, cellHeight, region);
   }
+  region.page = int(page);
+  region.x += kGutter;
+  region.y += kGutter;
+  region.width = width;
+  region.height = height;
+  const float size = float(_pageSize);
+  region.uvMin = Vector2(float(region.x), float(region.y)) / size;
+  region.uvMax = Vector2(float(region.x + width), float(region.y + height)) / size;
+  Blit(region, rgba);
+  _regions.emplace(std::string(key), region);
+  return region;
 }
 
-// Shelf packing: the first shelf tall enough with room on its right, else a new shelf below.
-bool Atlas::Place(PageState& state, int width, int height, int& x, int& y) const {
-  for (Shelf& shelf : state.shelves) {
-    if (height <= shelf.height && shelf.x + width <= _pageSize) {
-      x = shelf.x;
-      y = shelf.y;
-      shelf.x += width;
-      return true;
-    }
+// Best fit among the open shelves (least height wasted), else a new shelf below the last one.
+bool Atlas::Place(size_t page, int cellWidth, int cellHeight, AtlasRegion& region) {
+  PageState& state = _state[page];
+  Shelf* best = nullptr;
+  for (Shelf& shelf : state.shelves)
+    if (shelf.height >= cellHeight && shelf.x + cellWidth <= _pageSize &&
+        (!best || shelf.height < best->height))
+      best = &shelf;
+  if (!best) {
+    if (state.nextShelfY + cellHeight > _pageSize)
+      return false;
+    state.shelves.push_back({state.nextShelfY, cellHeight, 0});
+    state.nextShelfY += cellHeight;
+    best = &state.shelves.back();
   }
-  if (state.nextShelfY + height > _pageSize)
-    return false;
-  state.shelves.push_back({state.nextShelfY, height, width});
-  x = 0;
-  y = state.nextShelfY;
-  state.nextShelfY += height;
+  region.x = best->x;
+  region.y = best->y;
+  best->x += cellWidth;
   return true;
+}
+
+void Atlas::NewPage() {
+  AtlasPage page;
+  page.size = _pageSize;
+  page.rgba.assign(size_t(_pageSize) * size_t(_pageSize) * 4, 0);
+  _pages.push_back(std::move(page));
+  _state.emplace_back();
+}
+
+void Atlas::Blit(const AtlasRegion& region, const uint8_t* rgba) {
+  AtlasPage& page = _pages[size_t(region.page)];
+  const size_t row = size_t(region.width) * 4;
+  for (int y = 0; y < region.height; ++y) {
+    uint8_t* to =
+        page.rgba.data() + (size_t(region.y + y) * size_t(_pageSize) + size_t(region.x)) * 4;
+    std::memcpy(to, rgba + size_t(y) * row, row);
+  }
+  ++page.version;
 }
 
 }  // namespace engine

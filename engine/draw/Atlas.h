@@ -38,7 +38,8 @@ class Atlas {
  public:
   explicit Atlas(int pageSize = 2048);
 
-  // `rgba` holds width * height * 4 bytes, rows top to bottom.
+  // `rgba` holds width * height * 4 bytes, rows top to bottom. The empty key names the white
+  // region (a plain rectangle's "sprite").
   AtlasRegion Add(std::string_view key, int width, int height, const uint8_t* rgba);
   std::optional<AtlasRegion> Find(std::string_view key) const;
   Vector2 whiteUv() const;
@@ -56,7 +57,9 @@ class Atlas {
     int nextShelfY = 0;
   };
 
-  bool Place(PageState& state, int width, int height, int& x, int& y) const;
+  bool Place(size_t page, int cellWidth, int cellHeight, AtlasRegion& region);
+  void NewPage();
+  void Blit(const AtlasRegion& region, const uint8_t* rgba);
 
   int _pageSize;
   std::vector<AtlasPage> _pages;

@@ -67,6 +67,9 @@ struct ParticleDraw {
   Color color{1, 1, 1, 1};
 };
 
+// How a UI quad combines with what is below it: Alpha for straight-alpha sprites and glyphs.
+enum class UiBlend : uint8_t { Alpha, PremultipliedAlpha };
+
 // Quads: corners counter-clockwise from bottom-left, UVs in their atlas page (Atlas.h).
 struct UiQuad {
   uint64_t id = 0;
@@ -75,6 +78,7 @@ struct UiQuad {
   Color color{1, 1, 1, 1};
   int page = 0;                 // atlas page; page 0 holds the white texel at whiteUv
   Vector4 clip{0, 0, -1, -1};   // x, y, width, height in canvas pixels; width < 0: no clip
+  UiBlend blend = UiBlend::Alpha;
 };
 
 // World-space text and world-space UI (name plates, plate numbers, rival flags).

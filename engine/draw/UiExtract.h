@@ -4,6 +4,7 @@
 // their sprites through `sprites`; texts rasterise their glyphs into `atlas`.
 #include "engine/draw/Atlas.h"
 #include "engine/draw/DrawList.h"
+#include "engine/draw/GlyphCache.h"
 #include "engine/draw/SpriteSource.h"
 
 namespace engine {
@@ -11,5 +12,8 @@ namespace engine {
 class Engine;
 
 void ExtractUi(Engine& engine, SpriteSource& sprites, Atlas& atlas, DrawList& out);
+// The same with a glyph cache kept between frames (at the target's UI scale), so glyphs are
+// rasterised once rather than measured again each frame.
+void ExtractUi(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs, DrawList& out);
 
 }  // namespace engine

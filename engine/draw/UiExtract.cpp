@@ -1,0 +1,170 @@
+#include "engine/draw/UiExtract.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/draw/ImageGeometry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/GraphicRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// The clip of a maskable graphic: the intersection of the rects of the masks above it, up to a
+// canvas that sorts on its own (the raycaster's IsMaskedAt walk). Masks are axis-aligned: a
+// rotated mask clips to its screen bounding box.
+std::optional<Rect> UiMaskClip(const Graphic& graphic) {
+  std::optional<Rect> clip;
+  if (!graphic.maskable())
+    return clip;
+  for (const GameObject* object = &graphic.gameObject(); object;) {
+    for (const Mask* mask : object->GetComponents<Mask>()) {
+      if (!mask->isActiveAndEnabled())
+        continue;
+      const auto* rect = object->GetComponent<RectTransform>();
+      const Rect r = rect ? rect->screenRect() : Rect{};
+      if (!clip) {
+        clip = r;
+        continue;
+      }
+      const float x0 = std::max(clip->x, r.x), y0 = std::max(clip->y, r.y);
+      const float x1 = std::min(clip->x + clip->width, r.x + r.width);
+      const float y1 = std::min(clip->y + clip->height, r.y + r.height);
+      clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    const Canvas* canvas = object->GetComponent<Canvas>();
+    if (canvas && canvas->enabled() && canvas->overrideSorting())
+      break;
+    const Transform* parent = object->transform().parent();
+    object = parent ? &parent->gameObject() : nullptr;
+  }
+  return clip;
+}
+
+bool UiHidesOwnGraphic(const GameObject& object) {
+  for (const Mask* mask : object.GetComponents<Mask>())
+    if (mask->isActiveAndEnabled() && !mask->showMaskGraphic())
+      return true;
+  return false;
+}
+
+// Emits one graphic's quads: local-space corners through its transform, culled against its clip.
+class UiQuadSink {
+ public:
+  UiQuadSink(const Graphic& graphic, const std::optional<Rect>& clip, std::vector<UiQuad>& out)
+      : _matrix(graphic.transform().localToWorldMatrix()),
+        _id(graphic.gameObject().GetInstanceID()),
+        _clip(clip),
+        _out(out) {}
+
+  void Add(const LocalQuad& local, Color color, int page) {
+    UiQuad quad;
+    quad.id = _id;
+    quad.color = color;
+    quad.page = page;
+    Vector2 low(0.0f), high(0.0f);
+    for (size_t i = 0; i < 4; ++i) {
+      const Vector4 world = _matrix * Vector4(local.position[i], 0, 1);
+      quad.position[i] = Vector2(world);
+      quad.uv[i] = local.uv[i];
+      low = i == 0 ? quad.position[i] : glm::min(low, quad.position[i]);
+      high = i == 0 ? quad.position[i] : glm::max(high, quad.position[i]);
+    }
+    if (_clip) {
+      const Rect& c = *_clip;
+      if (c.width <= 0 || c.height <= 0 || high.x <= c.x || high.y <= c.y ||
+          low.x >= c.x + c.width || low.y >= c.y + c.height)
+        return;
+      quad.clip = Vector4(c.x, c.y, c.width, c.height);
+    }
+    _out.push_back(quad);
+  }
+
+ private:
+  Matrix4x4 _matrix;
+  uint64_t _id;
+  std::optional<Rect> _clip;
+  std::vector<UiQuad>& _out;
+};
+
+SpriteFrame UiFrameFor(const Image& image, SpriteSource& sprites, Atlas& atlas) {
+  if (!image.sprite().empty())
+    return sprites.Get(image.sprite());
+  SpriteFrame white;
+  white.region.uvMin = white.region.uvMax = atlas.whiteUv();
+  return white;
+}
+
+void EmitImage(const Image& image, const Rect& rect, SpriteSource& sprites, Atlas& atlas,
+               UiQuadSink& sink) {
+  const SpriteFrame frame = UiFrameFor(image, sprites, atlas);
+  std::vector<LocalQuad> quads;
+  BuildImageQuads(ImageShape::Of(image), rect, frame, quads);
+  for (const LocalQuad& quad : quads)
+    sink.Add(quad, image.color(), frame.region.page);
+}
+
+bool UiStyleNameHas(const Font& font, std::string_view word) {
+  return font.styleName().find(word) != std::string::npos;
+}
+
+void EmitText(Text& text, GlyphCache& glyphs, UiQuadSink& sink) {
+  const TextLayout& layout = text.layout();
+  const ParsedText& parsed = text.parsed();
+  for (const LaidOutGlyph& laid : layout.glyphs) {
+    const TextStyle& style = parsed.runs[size_t(laid.run)].style;
+    const Font* font = FontLibrary::Get(FontStyle((style.bold ? 1 : 0) | (style.italic ? 2 : 0)));
+    if (!font)
+      return;
+    // The library falls back to the regular face when a styled one is missing.
+    const bool fakeBold = style.bold && !UiStyleNameHas(*font, "Bold");
+    const bool fakeItalic =
+        style.italic && !UiStyleNameHas(*font, "Oblique") && !UiStyleNameHas(*font, "Italic");
+    const CachedGlyph& glyph = glyphs.Get(*font, style.size, laid.character, fakeBold, fakeItalic);
+    if (glyph.empty)
+      continue;
+    const Vector2 lineTop = text.LineOrigin(laid.line);
+    const float baseline = lineTop.y - layout.lines[size_t(laid.line)].ascender;
+    const Vector2 topLeft = Vector2(lineTop.x + laid.x, baseline) + glyph.bearing;
+    const Vector2 low(topLeft.x, topLeft.y - glyph.size.y);
+    const Vector2 high(topLeft.x + glyph.size.x, topLeft.y);
+    const AtlasRegion& r = glyph.region;
+    const LocalQuad quad{{low, {high.x, low.y}, high, {low.x, high.y}},
+                         {{r.uvMin.x, r.uvMax.y}, r.uvMax, {r.uvMax.x, r.uvMin.y}, r.uvMin}};
+    sink.Add(quad, style.color, r.page);
+  }
+}
+
+}  // namespace
+
+void ExtractUi(Engine& engine, SpriteSource& sprites, Atlas& atlas, DrawList& out) {
+  GlyphCache glyphs(atlas);
+  ExtractUi(engine, sprites, glyphs, out);
+}
+
+void ExtractUi(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs, DrawList& out) {
+  out.uiSize = Canvas::ScreenSize();
+  // A copy: nothing here should change the hierarchy, but the list must not move under the walk.
+  const std::vector<Graphic*> graphics = GraphicRegistry::For(engine).GraphicsInDrawOrder();
+  for (Graphic* graphic : graphics) {
+    // A graphic without a RectTransform has no rect yet (hit tests would add one).
+    const auto* rect = graphic->gameObject().GetComponent<RectTransform>();
+    if (!rect || !graphic->isActiveAndEnabled() || UiHidesOwnGraphic(graphic->gameObject()))
+      continue;
+    UiQuadSink sink(*graphic, UiMaskClip(*graphic), out.ui);
+    if (const auto* image = dynamic_cast<const Image*>(graphic))
+      EmitImage(*image, rect->rect(), sprites, glyphs.atlas(), sink);
+    else if (auto* text = dynamic_cast<Text*>(graphic))
+      EmitText(*text, glyphs, sink);
+  }
+}
+
+}  // namespace engine
