@@ -86,7 +86,9 @@ int BotPlanner::ChooseLoad(int maxWeight) {
 }
 
 float BotPlanner::ReactionDelay() {
-  return _random.Range(0.15f, 0.35f) + (1 - _skill) * _random.Range(0.2f, 0.8f);
+  // Drawn in separate statements: the operands of + have no set order of evaluation.
+  const float quickest = _random.Range(0.15f, 0.35f);
+  return quickest + (1 - _skill) * _random.Range(0.2f, 0.8f);
 }
 
 int BotPlanner::DragFrames() {
@@ -94,8 +96,8 @@ int BotPlanner::DragFrames() {
 }
 
 float BotPlanner::NextTapInterval() {
-  float interval =
-      TapCooldown + 0.01f + _random.Range(0.0f, 0.04f) + (1 - _skill) * _random.Range(0.02f, 0.25f);
+  const float slack = _random.Range(0.0f, 0.04f);
+  float interval = TapCooldown + 0.01f + slack + (1 - _skill) * _random.Range(0.02f, 0.25f);
   // A sloppy finger sometimes pauses.
   if (_random.Chance((1 - _skill) * 0.08f))
     interval += _random.Range(0.3f, 0.9f);

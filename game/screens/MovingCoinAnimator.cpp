@@ -69,8 +69,11 @@ void MovingCoinAnimator::Move(std::function<void()> onFirstCoinCollected,
 
 void MovingCoinAnimator::Scatter(engine::GameObject& coin, int index, int last) {
   coin.SetActive(true);
-  const engine::Vector3 point(float(engine::Random::Range(-ScatterRange, ScatterRange)),
-                              float(engine::Random::Range(-ScatterRange, ScatterRange)), 0.0f);
+  // One draw per statement: a call's arguments have no set order (clang draws the first first),
+  // and g++ builds have always drawn the vertical offset first.
+  const float y = float(engine::Random::Range(-ScatterRange, ScatterRange));
+  const float x = float(engine::Random::Range(-ScatterRange, ScatterRange));
+  const engine::Vector3 point(x, y, 0.0f);
   engine::Ref<engine::GameObject> coinRef(coin);
   engine::Ref<MovingCoinAnimator> self(this);
   engine::DOLocalMove(coin.transform(), point, ScatterTime)

@@ -65,6 +65,7 @@ TEST_F(MovingCoinAnimatorTest, CoinsScatterThenLandOnTheTargetInIndexOrder) {
   int firstAt = -1;
   int lastAt = -1;
   int frame = 0;
+  const engine::Random::State drawn = engine::Random::state();
   animator->Move(
       [&] {
         firstAt = frame;
@@ -82,6 +83,14 @@ TEST_F(MovingCoinAnimatorTest, CoinsScatterThenLandOnTheTargetInIndexOrder) {
   EXPECT_LE(std::abs(scattered.y), 150.0f);
   EXPECT_EQ(scattered.x, std::floor(scattered.x));  // whole-number points
   EXPECT_EQ(scattered.z, 0.0f);
+  // Coin 0 takes the flight's first two draws, the vertical offset first, whichever compiler
+  // built it.
+  const engine::Random::State after = engine::Random::state();
+  engine::Random::SetState(drawn);
+  const float y = float(engine::Random::Range(-150, 150));
+  const float x = float(engine::Random::Range(-150, 150));
+  engine::Random::SetState(after);
+  EXPECT_EQ(scattered, engine::Vector3(x, y, 0));
 
   for (frame = 37; frame <= 200 && lastAt < 0; ++frame)
     Frames(1);
