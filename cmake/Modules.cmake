@@ -90,14 +90,28 @@ function(sc_library target folder)
 endfunction()
 
 # sc_tests(<target> <folder> <label> [DEPS <targets...>])
+# A gl/ subfolder holds tests that need a GPU context: sc_gl_tests builds those apart.
 function(sc_tests target folder label)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/${folder}/(.*/)?gl/")
+  sc_test_program(${target} ${label} "${sources}" ${ARG_DEPS})
+endfunction()
+
+# sc_gl_tests(<target> <folder> [DEPS <targets...>]): the tests of <folder>/gl, labelled gl, which
+# the test command runs under xvfb-run (they make an offscreen context, EGL or the X display's).
+function(sc_gl_tests target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/gl/*.cpp)
+  sc_test_program(${target} gl "${sources}" ${ARG_DEPS})
+endfunction()
+
+function(sc_test_program target label sources)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} sc_testsupport GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARGN} sc_testsupport GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${SC_WARNINGS} ${SC_TEST_OPTIMIZE})
   sc_link_whole(${target})
   gtest_discover_tests(${target} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
