@@ -15,6 +15,7 @@
 #include "app/headless/ScreenTracer.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Application.h"
+#include "engine/draw/DrawExtractor.h"
 #include "engine/log/Debug.h"
 #include "engine/log/LogCapture.h"
 #include "engine/math/Random.h"
@@ -133,7 +134,9 @@ bool HeadlessRunner::Start() {
   framework::KesGm::ResetStaticState();
   framework::KesGmControllerBase::SetResolutionSink([this](int width, int height) {
     _resolution = {width, height};
-    if (_tracer)
+    if (_screenshots)
+      engine::DrawExtractor::Of(*_engine).SetTargetSize(width, height);
+    if (_options.trace)
       _out << fmt::format("quality: render resolution {}x{}\n", width, height);
   });
   // A fresh process on a phone: stats not in the store start at their defaults, not at what an
@@ -149,8 +152,14 @@ bool HeadlessRunner::Start() {
   _bot = std::make_unique<AutoplayBot>(*_engine, _options.seed, _options.skill);
   if (!LoadScene())
     return false;
-  if (_options.trace) {
-    _tracer = std::make_unique<ScreenTracer>(_out);
+  if (!_options.screenshotDir.empty())
+    _screenshots = ScreenshotRecorder::Make(*_engine, _options.screenshotDir,
+                                            engine::Screen::width(), engine::Screen::height());
+  if (_options.trace || _screenshots) {
+    std::function<void(const std::string&)> opened;
+    if (_screenshots)
+      opened = [this](const std::string& change) { _screenshots->OnScreenChange(change); };
+    _tracer = std::make_unique<ScreenTracer>(_options.trace ? &_out : nullptr, std::move(opened));
     _tracer->Attach();
   }
   ForwardLog();
@@ -231,7 +240,11 @@ bool HeadlessRunner::StepFrame() {
   }
   _bot->Act();
   KeepNetworkInStep();
+  if (_screenshots)
+    _screenshots->BeforeFrame();
   _engine->loop().Step();
+  if (_screenshots)
+    _screenshots->AfterFrame();
   ++_frames;
   PrintReports();
   if (_tracer)
@@ -415,6 +428,7 @@ void HeadlessRunner::Finish() {
     game::PlayerStats::Shutdown();
     CheckSaved();
     _tracer.reset();
+    _screenshots.reset();
     _bot.reset();
     _recorder.reset();
     _loadFailed.Remove();

@@ -55,6 +55,8 @@
 
 #include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
+#include "app/headless/ScreenTracer.h"
+#include "app/headless/ScreenshotRecorder.h"
 #include "engine/core/Event.h"
 
 namespace engine {
@@ -135,6 +137,7 @@ class HeadlessRunner {
   std::unique_ptr<LevelRecorder> _recorder;
   std::unique_ptr<AutoplayBot> _bot;
   std::unique_ptr<ScreenTracer> _tracer;
+  std::unique_ptr<ScreenshotRecorder> _screenshots;
   engine::Subscription _loadFailed;
   std::vector<LevelReport> _reports;
   size_t _printedReports = 0;

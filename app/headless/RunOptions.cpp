@@ -100,6 +100,8 @@ void RunOptions::AddTo(CLI::App& app) {
       "--data-dir", [this](const std::string& folder) { dataDir = folder; },
       "Folder for the player's data and the log (default: the user's data directory)");
   app.add_option("--resources", resourceRoot, "Resources folder (default: the game's own)");
+  app.add_option("--screenshot-dir", screenshotDir,
+                 "Render offscreen and write one PNG per screen change into this folder");
   app.add_flag("--real-time", realTime, "Pace frames on the real clock instead of the manual one");
   app.add_option_function<std::string>(
          "--utc-start",

@@ -32,6 +32,7 @@ struct RunOptions {
   std::string resourceRoot;
   bool realTime = false;
   bool trace = false;
+  std::string screenshotDir;  // empty: no pictures
   bool verbose = false;
   double maxSeconds = 300;
   bool headless = false;

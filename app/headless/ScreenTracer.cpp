@@ -26,9 +26,9 @@ void ScreenTracer::Listen(framework::ContentManagerBase* manager, const char* ki
     return;
   const std::string name = kind;
   if (const framework::ContentBase* shown = manager->ActiveView())
-    Line(name + " opened " + shown->ContentType);
+    Opened(name + " opened " + shown->ContentType);
   _subscriptions.push_back(manager->Opening.Add(
-      [this, name](const std::string& contentType) { Line(name + " opened " + contentType); }));
+      [this, name](const std::string& contentType) { Opened(name + " opened " + contentType); }));
   _subscriptions.push_back(manager->Closed.Add(
       [this, name](const std::string& contentType) { Line(name + " closed " + contentType); }));
 }
@@ -59,8 +59,15 @@ std::string ScreenTracer::HintName(const game::TutorialBase& hint) {
   return hint.name();
 }
 
+void ScreenTracer::Opened(const std::string& text) {
+  Line(text);
+  if (_opened)
+    _opened(text);
+}
+
 void ScreenTracer::Line(const std::string& text) {
-  _out << fmt::format("trace {:.2f} {}\n", engine::Time::timeAsDouble(), text);
+  if (_out)
+    *_out << fmt::format("trace {:.2f} {}\n", engine::Time::timeAsDouble(), text);
 }
 
 }  // namespace app

@@ -12,6 +12,9 @@
 //   views already shown at that moment as opened. "opened" is the manager's Opening, "closed"
 //   its Closed.
 // - Poll once per frame: hints have no events, so changes of the active hint are seen per frame.
+// - Without a stream it prints nothing; `opened` hears every view opened ("popup opened
+//   CharCustomization"), for screenshots.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,7 +36,8 @@ namespace app {
 
 class ScreenTracer {
  public:
-  explicit ScreenTracer(std::ostream& out) : _out(out) {}
+  explicit ScreenTracer(std::ostream* out, std::function<void(const std::string&)> opened = nullptr)
+      : _out(out), _opened(std::move(opened)) {}
 
   void Attach();
   void Poll();
@@ -41,9 +45,11 @@ class ScreenTracer {
  private:
   void Listen(framework::ContentManagerBase* manager, const char* kind);
   void Line(const std::string& text);
+  void Opened(const std::string& text);
   static std::string HintName(const game::TutorialBase& hint);
 
-  std::ostream& _out;
+  std::ostream* _out;
+  std::function<void(const std::string&)> _opened;
   std::vector<engine::Subscription> _subscriptions;
   SceneLookup<game::TutorialController> _tutorials;
   engine::Ref<game::TutorialBase> _hint;

@@ -27,8 +27,10 @@ enum class SubsystemSlot : uint8_t {
   Animators,       // Animation: the animator scheduler
   Tweens,          // Tweens: the tween scheduler
   Graphics,        // the UI's draw order, read by the raycaster and the renderer
+  Draw,            // RenderExtract: the scene as a draw list, when frames are wanted
+  Gpu,             // RenderSubmit: the draw list through a front end's GPU device
 };
-inline constexpr size_t kSubsystemSlotCount = size_t(SubsystemSlot::Graphics) + 1;
+inline constexpr size_t kSubsystemSlotCount = size_t(SubsystemSlot::Gpu) + 1;
 
 class Subsystem {
  public:

@@ -26,9 +26,10 @@ using engine::Engine;
 using engine::FramePhase;
 using Lines = std::vector<std::string>;
 
-const Lines kSchedule = {"Physics: PhysicsWorld", "InputPlatform: PointerInput",
+const Lines kSchedule = {"Physics: PhysicsWorld",        "InputPlatform: PointerInput",
                          "InputNetwork: WebRequestPump", "Animation: AnimatorManager",
-                         "Tweens: TweenManager"};
+                         "Tweens: TweenManager",         "RenderExtract: DrawExtractor",
+                         "RenderSubmit: FrameSubmitter"};
 
 std::unique_ptr<Engine> MakeEngine() {
   return std::make_unique<Engine>(std::make_unique<engine::ManualClock>(1.0 / 60.0));
@@ -92,7 +93,8 @@ TEST(EngineSubsystems, TheFrameOrderDoesNotDependOnWhichSubsystemWasUsedFirst) {
                  "InputNetwork: WebRequestPump", "InputNetwork hooks",
                  "Animation: AnimatorManager",   "Animation hooks",
                  "Tweens: TweenManager",         "Tweens hooks",
-                 "RenderCamera hooks",           "RenderExtract hooks",
+                 "RenderCamera hooks",           "RenderExtract: DrawExtractor",
+                 "RenderExtract hooks",          "RenderSubmit: FrameSubmitter",
                  "RenderSubmit hooks",           "EndOfFrame hooks"};
   Lines expected;
   for (int i = 0; i < 2; ++i)
