@@ -44,7 +44,8 @@ void DrawExtractor::SetTargetSize(int width, int height) {
 
 // Sprites and glyphs are rasterised for the scale they are drawn at; a new scale starts over.
 void DrawExtractor::EnsureResources() {
-  const float scale = float(_width) / Canvas::ScreenSize().x;
+  // Target pixels per canvas pixel: what a sprite's canvas-sized rect covers on the target.
+  const float scale = float(_width) / Canvas::LogicalSize().x;
   if (_atlas && scale == _scale)
     return;
   _glyphs.reset();

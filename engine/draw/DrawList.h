@@ -5,10 +5,10 @@
 // Spaces:
 // - 3D draws are in world space; the camera gives view and projection (OpenGL clip space,
 //   right-handed view looking down -Z, as glm builds it from Unity's left-handed +Z forward).
-// - UI quads are in canvas pixels of the logical UI size (uiSize, 1080 x 1920 for the reference
-//   phone), origin bottom-left, +y up, the same space the event system's raycasts use. The
-//   backend maps them onto the target whatever its render resolution, so quality never moves a
-//   button.
+// - UI quads are in screen pixels (uiSize: the root canvases' world space, their logical layout
+//   scaled onto the screen; 1080 x 1920 for the reference phone), origin bottom-left, +y up, the
+//   same space the event system's raycasts use. The backend maps them onto the target whatever
+//   its render resolution, so quality never moves a button.
 // - Every draw carries the instance id of the object it came from (0: none), so an ID render can
 //   be compared with raycasts.
 #include <cstdint>
@@ -76,8 +76,8 @@ struct UiQuad {
   Vector2 position[4];  // canvas pixels
   Vector2 uv[4];
   Color color{1, 1, 1, 1};
-  int page = 0;                 // atlas page; page 0 holds the white texel at whiteUv
-  Vector4 clip{0, 0, -1, -1};   // x, y, width, height in canvas pixels; width < 0: no clip
+  int page = 0;                // atlas page; page 0 holds the white texel at whiteUv
+  Vector4 clip{0, 0, -1, -1};  // x, y, width, height in canvas pixels; width < 0: no clip
   UiBlend blend = UiBlend::Alpha;
 };
 
@@ -95,10 +95,10 @@ struct DrawList {
   DrawSky sky;
   Color ambient{0.212f, 0.227f, 0.259f, 1};
   std::vector<DrawLight> lights;
-  std::vector<MeshDraw> meshes;        // opaque first, then transparent back to front
+  std::vector<MeshDraw> meshes;  // opaque first, then transparent back to front
   std::vector<ParticleDraw> particles;
-  std::vector<WorldQuad> worldQuads;   // after the meshes, depth-tested, blended
-  std::vector<UiQuad> ui;              // painter's order, bottom to top
+  std::vector<WorldQuad> worldQuads;  // after the meshes, depth-tested, blended
+  std::vector<UiQuad> ui;             // painter's order, bottom to top
   Vector2 uiSize{1080, 1920};
 
   void Clear() { *this = DrawList(); }

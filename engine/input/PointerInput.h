@@ -11,7 +11,10 @@
 //
 // Rules:
 // - One PointerInput per Engine, its PointerInput subsystem: it lives until the engine has
-//   destroyed its objects. Positions are screen pixels, origin bottom-left, +y up.
+//   destroyed its objects. Positions are screen pixels (Screen::width x height, the render
+//   resolution, as Unity's touches), origin bottom-left, +y up: a front end maps its surface
+//   pixels with Screen::SurfaceToScreen. The root canvases are scaled onto the same pixels
+//   (Canvas), so the event system's raycasts, Camera points and UI drags need no other mapping.
 // - Events queue until the next frame's InputPlatform phase and are handled in order. One finger
 // (or
 //   key) changes phase at most once per frame: an Up queued after a Down of the same frame

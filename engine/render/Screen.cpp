@@ -30,10 +30,14 @@ bool Refused(int width, int height) {
   return true;
 }
 
-// The UI lays out against the same size, so canvases follow every change.
+Vector2 Pixels(Resolution size) {
+  return {float(size.width), float(size.height)};
+}
+
+// The layout follows the surface; the render resolution only scales it onto the screen.
 void Changed() {
   const ScreenState& screen = state();
-  Canvas::SetScreenSize(Vector2(float(screen.size.width), float(screen.size.height)));
+  Canvas::SetScreenSize(Pixels(screen.size), Canvas::LogicalSizeFor(Pixels(screen.native)));
 }
 
 }  // namespace
@@ -52,6 +56,13 @@ bool Screen::fullScreen() {
 }
 Resolution Screen::currentResolution() {
   return state().native;
+}
+
+Vector2 Screen::SurfaceToScreen(Vector2 surfacePoint) {
+  const ScreenState& screen = state();
+  if (screen.size == screen.native)
+    return surfacePoint;
+  return surfacePoint * Pixels(screen.size) / Pixels(screen.native);
 }
 
 void Screen::SetSize(int width, int height) {

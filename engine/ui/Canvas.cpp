@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 Vector2 screenSize = Canvas::ReferenceResolution;
+Vector2 logicalSize = Canvas::ReferenceResolution;
 
 Canvas* ParentCanvas(const GameObject& object) {
   const Transform* parent = object.transform().parent();
@@ -75,8 +76,23 @@ Vector2 Canvas::ScreenSize() {
   return screenSize;
 }
 
-void Canvas::SetScreenSize(Vector2 size) {
-  screenSize = size;
+Vector2 Canvas::LogicalSize() {
+  return logicalSize;
+}
+
+Vector2 Canvas::LogicalSizeFor(Vector2 surface) {
+  const Vector2 reference = ReferenceResolution;
+  if (!(surface.x > 0 && surface.y > 0))
+    return reference;
+  // Cross-multiplied so the reference aspect itself gives the reference exactly.
+  if (surface.x * reference.y <= surface.y * reference.x)
+    return {reference.x, surface.y * reference.x / surface.x};
+  return {surface.x * reference.y / surface.y, reference.y};
+}
+
+void Canvas::SetScreenSize(Vector2 screen, Vector2 logical) {
+  screenSize = screen;
+  logicalSize = logical;
   if (!Engine::currentOrNull())
     return;
   for (Canvas* canvas : FindObjectsOfType<Canvas>(true))
@@ -87,7 +103,11 @@ void Canvas::FitToScreen() {
   if (!enabled() || !isRootCanvas())
     return;
   RectTransform& rect = RequireRectTransform(gameObject());
-  rect.SetSizeDelta(screenSize);
+  rect.SetSizeDelta(logicalSize);
+  // The scaler owns a root canvas's scale, as Unity's does; an equal one is left untouched.
+  const Vector3 scale(screenSize / logicalSize, 1);
+  if (transform().localScale() != scale)
+    transform().SetLocalScale(scale);
   const float z = transform().position().z;
   transform().SetPosition(Vector3(screenSize * rect.pivot(), z));
 }

@@ -10,9 +10,16 @@
 //   canvas graphics follow hierarchy order (depth first, later siblings on top), nested
 //   non-overriding canvases included in place.
 //
-// Screen: a root canvas covers the screen: its RectTransform gets the screen size and its
-// Transform the pixel position of its pivot (world space = screen pixels). ScreenSize() is
-// process-wide, the 1080 x 1920 portrait reference phone unless a front end sets another.
+// Screen (the canvas scaler): a root canvas lays out at its logical size and is scaled onto the
+// screen, as Unity's CanvasScaler does: its RectTransform gets LogicalSize(), its Transform the
+// screen pixel position of its pivot and the scale ScreenSize() / LogicalSize() per axis, so world
+// space is screen pixels (raycasts, Camera points and pointer positions agree) while local
+// positions and sizes stay in canvas pixels whatever the render resolution.
+// - The logical size follows the surface's aspect against the 1080 x 1920 reference, matching
+//   in Unity's "expand" mode: the reference fits inside it, so a narrower surface adds canvas
+//   height and a wider one width (a 1200 x 1600 window: 1440 x 1920; 720 x 1280: 1080 x 1920).
+//   Nothing authored for the reference leaves the screen on any aspect.
+// - Both sizes are process-wide, the portrait reference unless a front end sets others.
 #include "engine/core/MonoBehaviour.h"
 #include "engine/math/Math.h"
 
@@ -44,9 +51,15 @@ class Canvas final : public MonoBehaviour {
   // The nearest canvas of `object` (itself included, enabled or not), or null.
   static Canvas* Of(const GameObject& object);
 
+  // The screen in screen pixels (the render resolution), what root canvases cover.
   static Vector2 ScreenSize();
-  // Re-lays out every root canvas of the current engine for the new size.
-  static void SetScreenSize(Vector2 size);
+  // The size root canvases lay out at, in canvas pixels.
+  static Vector2 LogicalSize();
+  // The logical size for a surface of `surface` pixels (see the scaler rules).
+  static Vector2 LogicalSizeFor(Vector2 surface);
+  // Fits every root canvas of the current engine to the new sizes; one size: no scaling.
+  static void SetScreenSize(Vector2 screen, Vector2 logical);
+  static void SetScreenSize(Vector2 size) { SetScreenSize(size, size); }
 
   // Fits a root canvas to the screen; nothing for a nested canvas.
   void FitToScreen();
