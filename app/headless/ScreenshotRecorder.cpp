@@ -10,6 +10,7 @@
 #include "engine/gpu/FrameSubmitter.h"
 #include "engine/gpu/PngWriter.h"
 #include "engine/log/Debug.h"
+#include "engine/log/LogCapture.h"
 
 namespace app {
 namespace {
@@ -23,6 +24,26 @@ std::string FileSafe(const std::string& text) {
   return safe;
 }
 
+// One line for the player: the context's own error (which EGL call failed where) goes into it.
+std::unique_ptr<engine::gpu::OffscreenContext> MakeContext() {
+  std::unique_ptr<engine::gpu::OffscreenContext> context;
+  std::string why;
+  {
+    engine::LogCapture reasons;
+    context = engine::gpu::OffscreenContext::Make(engine::gpu::GlApi::Core33);
+    for (const engine::LogCapture::Line& line : reasons.lines())
+      why += (why.empty() ? "" : "; ") + line.text;
+  }
+  if (!context)
+    engine::Debug::LogError(
+        "Screenshots: no GL context could be made, so no pictures are taken; "
+        "the run plays on (" +
+        why + ")");
+  else if (!why.empty())
+    engine::Debug::LogWarning("Screenshots: " + why);
+  return context;
+}
+
 }  // namespace
 
 std::unique_ptr<ScreenshotRecorder> ScreenshotRecorder::Make(engine::Engine& engine,
@@ -32,16 +53,12 @@ std::unique_ptr<ScreenshotRecorder> ScreenshotRecorder::Make(engine::Engine& eng
   std::filesystem::create_directories(folder, error);
   if (error) {
     engine::Debug::LogError("Screenshots: the folder " + folder + " cannot be made (" +
-                            error.message() + "); no pictures are taken");
+                            error.message() + "), so no pictures are taken; the run plays on");
     return nullptr;
   }
-  auto context = engine::gpu::OffscreenContext::Make(engine::gpu::GlApi::Core33);
-  if (!context) {
-    engine::Debug::LogError(
-        "Screenshots: no GL context could be made; the run goes on without "
-        "pictures");
+  auto context = MakeContext();
+  if (!context)
     return nullptr;
-  }
   std::unique_ptr<ScreenshotRecorder> recorder(
       new ScreenshotRecorder(engine, std::move(folder), std::move(context)));
   engine::DrawExtractor::Of(engine).SetTargetSize(width, height);
