@@ -13,6 +13,12 @@
 // Screen: a root canvas covers the screen: its RectTransform gets the screen size and its
 // Transform the pixel position of its pivot (world space = screen pixels). ScreenSize() is
 // process-wide, the 1080 x 1920 portrait reference phone unless a front end sets another.
+//
+// World space (renderMode WorldSpace, decided by the root canvas): the canvas keeps its authored
+// RectTransform size and its own transform, in world units; it is never fitted to the screen.
+// The scene pass draws it among the 3D objects; the screen-space UI pass and screen raycasts skip
+// it (there is no event camera to turn a screen point into its plane).
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/math/Math.h"
 
@@ -24,6 +30,10 @@ class Canvas final : public MonoBehaviour {
  public:
   static constexpr Vector2 ReferenceResolution{1080, 1920};
 
+  enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
+  static constexpr EnumName kRenderModeNames[] = {{"ScreenSpaceOverlay", 0}, {"WorldSpace", 2}};
+  friend constexpr EnumNames FieldEnumNames(RenderMode) { return {kRenderModeNames}; }
+
   void Fields(FieldVisitor& f) override;
   void OnEnable() override;
 
@@ -31,6 +41,11 @@ class Canvas final : public MonoBehaviour {
   void SetSortingOrder(int order) { _sortingOrder = order; }
   bool overrideSorting() const { return _overrideSorting; }
   void SetOverrideSorting(bool value) { _overrideSorting = value; }
+  RenderMode renderMode() const { return _renderMode; }
+  // Going back to screen space fits the canvas to the screen again.
+  void SetRenderMode(RenderMode mode);
+  // This canvas's root is a world-space canvas (nested canvases follow their root, as Unity).
+  bool isWorldSpace() const;
 
   // No canvas above this one.
   bool isRootCanvas() const;
@@ -48,12 +63,13 @@ class Canvas final : public MonoBehaviour {
   // Re-lays out every root canvas of the current engine for the new size.
   static void SetScreenSize(Vector2 size);
 
-  // Fits a root canvas to the screen; nothing for a nested canvas.
+  // Fits a root screen-space canvas to the screen; nothing for a nested or world-space canvas.
   void FitToScreen();
 
  private:
   int _sortingOrder = 0;
   bool _overrideSorting = false;
+  RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
 };
 
 }  // namespace engine
