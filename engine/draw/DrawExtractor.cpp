@@ -49,6 +49,7 @@ void DrawExtractor::EnsureResources() {
   if (_atlas && scale == _scale)
     return;
   _glyphs.reset();
+  _worldGlyphs.reset();
   _sprites.reset();
   if (_atlas)
     _atlas->Clear();
@@ -56,13 +57,14 @@ void DrawExtractor::EnsureResources() {
     _atlas = std::make_unique<Atlas>();
   _sprites = std::make_unique<SpriteLibrary>(*_atlas, scale);
   _glyphs = std::make_unique<GlyphCache>(*_atlas, scale);
+  _worldGlyphs = std::make_unique<GlyphCache>(*_atlas, kWorldGlyphPixelsPerUnit * scale);
   _scale = scale;
 }
 
 void DrawExtractor::ExtractNow() {
   EnsureResources();
   _list.Clear();
-  ExtractScene(_engine, *_sprites, *_atlas, float(_width) / float(_height), _list);
+  ExtractScene(_engine, *_sprites, *_worldGlyphs, float(_width) / float(_height), _list);
   ExtractUi(_engine, *_sprites, *_glyphs, _list);
   _extractedFrame = _engine.time().frameCount;
 }

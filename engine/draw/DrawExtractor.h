@@ -52,6 +52,7 @@ class DrawExtractor : public Subsystem {
   std::unique_ptr<Atlas> _atlas;
   std::unique_ptr<SpriteLibrary> _sprites;
   std::unique_ptr<GlyphCache> _glyphs;
+  std::unique_ptr<GlyphCache> _worldGlyphs;  // pixels per world unit: 3D texts, world canvases
   DrawList _list;
   int _width = 1080, _height = 1920;
   float _scale = 0;  // of the atlas's contents; 0 before the first extract

@@ -32,6 +32,7 @@ void ParticleLook::Append(const ParticleSystem& system, std::vector<ParticleDraw
   const Quaternion rotation = transform.rotation();
   const uint32_t seed = system.randomSeed();
   const float lifetime = system.startLifetime();
+  const std::vector<Color>& colors = system.startColors().empty() ? palette : system.startColors();
   for (int i = 0; i < system.particleCount(); ++i) {
     const uint64_t n = system.particleOrdinal(i);
     const auto age = float(system.particleAge(i));
@@ -51,8 +52,8 @@ void ParticleLook::Append(const ParticleSystem& system, std::vector<ParticleDraw
     draw.position = origin + (velocity - terminal) * relaxed + terminal * age;
     draw.size = Mathf::Lerp(sizeMin, sizeMax, Unit(seed, n, 3));
     draw.rotation = Unit(seed, n, 4) * 360 + (Unit(seed, n, 5) * 2 - 1) * spinMax * age;
-    draw.color = palette.empty() ? Color::white()
-                                 : palette[ParticleHash(seed, n, 6) % uint32_t(palette.size())];
+    draw.color = colors.empty() ? Color::white()
+                                : colors[ParticleHash(seed, n, 6) % uint32_t(colors.size())];
     const float left = lifetime - age, fade = fadeFraction * lifetime;
     if (fade > 0 && left < fade)
       draw.color.a *= std::fmax(0.0f, left / fade);

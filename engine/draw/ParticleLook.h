@@ -2,8 +2,8 @@
 // ParticleLook: how a ParticleSystem's particles move and look when drawn. The system simulates
 // counts only; each live particle's age, emission ordinal and the system's randomSeed give it a
 // launch direction inside a cone about the emitter's forward axis, a speed, a spin, a size and
-// a colour from the palette, and it flies under gravity with air drag. Everything is a pure
-// function of those values: the same seed draws the same particles.
+// a colour (one of the system's startColors, else of the palette), and it flies under gravity with
+// air drag. Everything is a pure function of those values: the same seed draws the same particles.
 #include <vector>
 
 #include "engine/draw/DrawList.h"

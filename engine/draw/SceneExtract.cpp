@@ -7,6 +7,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/draw/ParticleLook.h"
+#include "engine/draw/SceneCanvas.h"
 #include "engine/draw/SceneText.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -145,24 +146,30 @@ void ExtractParticles(Scene& scene, DrawList& out) {
       look.Append(*system, out.particles);
 }
 
-void ExtractTexts(Scene& scene, Atlas& atlas, DrawList& out) {
+void ExtractTexts(Scene& scene, GlyphCache& glyphs, DrawList& out) {
   for (TextMesh* text : Object::FindObjectsOfTypeIn<TextMesh>(scene))
     if (text->gameObject().activeInHierarchy())
-      AppendTextMesh(*text, atlas, out.worldQuads);
+      AppendTextMesh(*text, glyphs, out.worldQuads);
 }
 
 }  // namespace
 
 void ExtractScene(Engine& engine, SpriteSource& sprites, Atlas& atlas, float aspect,
                   DrawList& out) {
-  (void)sprites;  // world-space canvases will resolve their images here
+  GlyphCache glyphs(atlas, kWorldGlyphPixelsPerUnit);
+  ExtractScene(engine, sprites, glyphs, aspect, out);
+}
+
+void ExtractScene(Engine& engine, SpriteSource& sprites, GlyphCache& worldGlyphs, float aspect,
+                  DrawList& out) {
   Scene& scene = engine.scene();
   ExtractCamera(aspect, out);
   ExtractSky(out);
   ExtractLights(scene, out);
   ExtractMeshes(scene, out);
   ExtractParticles(scene, out);
-  ExtractTexts(scene, atlas, out);
+  ExtractTexts(scene, worldGlyphs, out);
+  AppendWorldCanvases(engine, sprites, worldGlyphs, out.worldQuads);
 }
 
 }  // namespace engine

@@ -1,17 +1,19 @@
 #pragma once
-// AppendTextMesh: a TextMesh as world quads, one per visible character, in the object's local
-// XY plane (readable looking along its forward axis), placed by its anchor, alignment and line
-// spacing. A line is characterSize x fontSize / 10 world units high (fontSize 0: 13, the
-// default font's size), and advances come from the normal UI font. Glyph ink is not rasterised
-// here: each character is a solid cell on the atlas's white texel in the text's colour.
+// AppendTextMesh: a TextMesh as world quads, one per inked character, in the object's local XY
+// plane (readable looking along its forward axis), placed by its anchor, alignment and line
+// spacing. A line is characterSize x fontSize / 10 world units high (fontSize 0: 13, the default
+// font's size), the font's em; advances and glyphs come from the normal UI font, rasterised by
+// `glyphs` (its scale: pixels per world unit), and each line's baseline splits the line as the
+// font's ascender and descender do. Without a font each character is a solid cell on the atlas's
+// white texel.
 #include <vector>
 
-#include "engine/draw/Atlas.h"
 #include "engine/draw/DrawList.h"
+#include "engine/draw/GlyphCache.h"
 #include "engine/render/TextMesh.h"
 
 namespace engine {
 
-void AppendTextMesh(const TextMesh& text, Atlas& atlas, std::vector<WorldQuad>& out);
+void AppendTextMesh(const TextMesh& text, GlyphCache& glyphs, std::vector<WorldQuad>& out);
 
 }  // namespace engine

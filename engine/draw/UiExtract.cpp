@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/draw/ImageGeometry.h"
+#include "engine/draw/TextQuads.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/FontLibrary.h"
 #include "engine/ui/GraphicRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -112,35 +112,11 @@ void EmitImage(const Image& image, const Rect& rect, SpriteSource& sprites, Atla
     sink.Add(quad, image.color(), frame.region.page);
 }
 
-bool UiStyleNameHas(const Font& font, std::string_view word) {
-  return font.styleName().find(word) != std::string::npos;
-}
-
 void EmitText(Text& text, GlyphCache& glyphs, UiQuadSink& sink) {
-  const TextLayout& layout = text.layout();
-  const ParsedText& parsed = text.parsed();
-  for (const LaidOutGlyph& laid : layout.glyphs) {
-    const TextStyle& style = parsed.runs[size_t(laid.run)].style;
-    const Font* font = FontLibrary::Get(FontStyle((style.bold ? 1 : 0) | (style.italic ? 2 : 0)));
-    if (!font)
-      return;
-    // The library falls back to the regular face when a styled one is missing.
-    const bool fakeBold = style.bold && !UiStyleNameHas(*font, "Bold");
-    const bool fakeItalic =
-        style.italic && !UiStyleNameHas(*font, "Oblique") && !UiStyleNameHas(*font, "Italic");
-    const CachedGlyph& glyph = glyphs.Get(*font, style.size, laid.character, fakeBold, fakeItalic);
-    if (glyph.empty)
-      continue;
-    const Vector2 lineTop = text.LineOrigin(laid.line);
-    const float baseline = lineTop.y - layout.lines[size_t(laid.line)].ascender;
-    const Vector2 topLeft = Vector2(lineTop.x + laid.x, baseline) + glyph.bearing;
-    const Vector2 low(topLeft.x, topLeft.y - glyph.size.y);
-    const Vector2 high(topLeft.x + glyph.size.x, topLeft.y);
-    const AtlasRegion& r = glyph.region;
-    const LocalQuad quad{{low, {high.x, low.y}, high, {low.x, high.y}},
-                         {{r.uvMin.x, r.uvMax.y}, r.uvMax, {r.uvMax.x, r.uvMin.y}, r.uvMin}};
-    sink.Add(quad, style.color, r.page);
-  }
+  std::vector<GlyphQuad> quads;
+  BuildTextQuads(text, glyphs, quads);
+  for (const GlyphQuad& glyph : quads)
+    sink.Add(glyph.quad, glyph.color, glyph.page);
 }
 
 }  // namespace
@@ -157,7 +133,8 @@ void ExtractUi(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs, DrawLi
   for (Graphic* graphic : graphics) {
     // A graphic without a RectTransform has no rect yet (hit tests would add one).
     const auto* rect = graphic->gameObject().GetComponent<RectTransform>();
-    if (!rect || !graphic->isActiveAndEnabled() || UiHidesOwnGraphic(graphic->gameObject()))
+    if (!rect || !graphic->isActiveAndEnabled() || UiHidesOwnGraphic(graphic->gameObject()) ||
+        graphic->canvas()->isWorldSpace())
       continue;
     UiQuadSink sink(*graphic, UiMaskClip(*graphic), out.ui);
     if (const auto* image = dynamic_cast<const Image*>(graphic))

@@ -25,6 +25,7 @@ void ParticleSystem::Fields(FieldVisitor& f) {
   f("_maxParticles", _maxParticles);
   f("_playOnAwake", _playOnAwake);
   f("_useUnscaledTime", _useUnscaledTime);
+  f("_startColors", _startColors);
 }
 
 void ParticleSystem::OnEnable() {

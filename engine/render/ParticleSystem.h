@@ -25,10 +25,12 @@
 // and the system a randomSeed, from which the renderer derives positions, spin and colours.
 // With useAutoRandomSeed (the default) each Play from stopped takes a new seed from the engine's
 // Random state without drawing from it, so the same game seed shows the same particles and
-// gameplay's random sequence is untouched.
+// gameplay's random sequence is untouched. startColors (Unity's Start Color in random-colour
+// mode) are the colours a particle picks one of by seed and ordinal; none: the renderer's own.
 #include <vector>
 
 #include "engine/core/MonoBehaviour.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 
@@ -100,6 +102,8 @@ class ParticleSystem final : public MonoBehaviour {
   void SetPlayOnAwake(bool value) { _playOnAwake = value; }
   bool useUnscaledTime() const { return _useUnscaledTime; }
   void SetUseUnscaledTime(bool value) { _useUnscaledTime = value; }
+  const std::vector<Color>& startColors() const { return _startColors; }
+  void SetStartColors(std::vector<Color> colors) { _startColors = std::move(colors); }
 
  private:
   enum class State { Stopped, Playing, Paused };
@@ -117,6 +121,7 @@ class ParticleSystem final : public MonoBehaviour {
   int _maxParticles = 1000;
   bool _playOnAwake = true;
   bool _useUnscaledTime = false;
+  std::vector<Color> _startColors;
 
   State _state = State::Stopped;
   bool _emitting = false;

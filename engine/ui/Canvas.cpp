@@ -24,6 +24,7 @@ Canvas* ParentCanvas(const GameObject& object) {
 void Canvas::Fields(FieldVisitor& f) {
   f("_sortingOrder", _sortingOrder);
   f("_overrideSorting", _overrideSorting);
+  f("_renderMode", _renderMode);
 }
 
 void Canvas::OnEnable() {
@@ -59,6 +60,18 @@ bool Canvas::isDrawn() const {
     if (!canvas->enabled())
       return false;
   return true;
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+  _renderMode = mode;
+  FitToScreen();
+}
+
+bool Canvas::isWorldSpace() const {
+  const Canvas* root = this;
+  while (const Canvas* parent = ParentCanvas(root->gameObject()))
+    root = parent;
+  return root->_renderMode == RenderMode::WorldSpace;
 }
 
 Canvas& Canvas::sortingCanvas() {
@@ -100,7 +113,7 @@ void Canvas::SetScreenSize(Vector2 screen, Vector2 logical) {
 }
 
 void Canvas::FitToScreen() {
-  if (!enabled() || !isRootCanvas())
+  if (!enabled() || !isRootCanvas() || _renderMode == RenderMode::WorldSpace)
     return;
   RectTransform& rect = RequireRectTransform(gameObject());
   rect.SetSizeDelta(logicalSize);

@@ -20,6 +20,12 @@
 //   height and a wider one width (a 1200 x 1600 window: 1440 x 1920; 720 x 1280: 1080 x 1920).
 //   Nothing authored for the reference leaves the screen on any aspect.
 // - Both sizes are process-wide, the portrait reference unless a front end sets others.
+//
+// World space (renderMode WorldSpace, decided by the root canvas): the canvas keeps its authored
+// RectTransform size and its own transform, in world units; it is never fitted to the screen.
+// The scene pass draws it among the 3D objects; the screen-space UI pass and screen raycasts skip
+// it (there is no event camera to turn a screen point into its plane).
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/math/Math.h"
 
@@ -31,6 +37,10 @@ class Canvas final : public MonoBehaviour {
  public:
   static constexpr Vector2 ReferenceResolution{1080, 1920};
 
+  enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
+  static constexpr EnumName kRenderModeNames[] = {{"ScreenSpaceOverlay", 0}, {"WorldSpace", 2}};
+  friend constexpr EnumNames FieldEnumNames(RenderMode) { return {kRenderModeNames}; }
+
   void Fields(FieldVisitor& f) override;
   void OnEnable() override;
 
@@ -38,6 +48,11 @@ class Canvas final : public MonoBehaviour {
   void SetSortingOrder(int order) { _sortingOrder = order; }
   bool overrideSorting() const { return _overrideSorting; }
   void SetOverrideSorting(bool value) { _overrideSorting = value; }
+  RenderMode renderMode() const { return _renderMode; }
+  // Going back to screen space fits the canvas to the screen again.
+  void SetRenderMode(RenderMode mode);
+  // This canvas's root is a world-space canvas (nested canvases follow their root, as Unity).
+  bool isWorldSpace() const;
 
   // No canvas above this one.
   bool isRootCanvas() const;
@@ -61,12 +76,13 @@ class Canvas final : public MonoBehaviour {
   static void SetScreenSize(Vector2 screen, Vector2 logical);
   static void SetScreenSize(Vector2 size) { SetScreenSize(size, size); }
 
-  // Fits a root canvas to the screen; nothing for a nested canvas.
+  // Fits a root screen-space canvas to the screen; nothing for a nested or world-space canvas.
   void FitToScreen();
 
  private:
   int _sortingOrder = 0;
   bool _overrideSorting = false;
+  RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
 };
 
 }  // namespace engine

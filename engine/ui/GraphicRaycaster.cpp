@@ -35,8 +35,9 @@ std::vector<RaycastResult> GraphicRaycaster::RaycastAll(Vector2 screenPoint) {
   const std::vector<Graphic*> graphics = GraphicsInDrawOrder();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
     Graphic* graphic = *it;
-    if (!graphic->raycastTarget() || !graphic->Raycast(screenPoint) ||
-        IsMaskedAt(*graphic, screenPoint))
+    // Screen points never reach a world-space canvas: there is no event camera to project them.
+    if (graphic->canvas()->isWorldSpace() || !graphic->raycastTarget() ||
+        !graphic->Raycast(screenPoint) || IsMaskedAt(*graphic, screenPoint))
       continue;
     RaycastResult hit;
     hit.gameObject = &graphic->gameObject();

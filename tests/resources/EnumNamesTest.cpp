@@ -12,6 +12,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/resources/JsonFieldReader.h"
 #include "engine/resources/JsonFieldWriter.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -153,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         Named("Filled", engine::Image::Type::Filled),
         Named("Vertical", engine::Image::FillMethod::Vertical),
         Named("Radial360", engine::Image::FillMethod::Radial360),
+        Named("ScreenSpaceOverlay", engine::Canvas::RenderMode::ScreenSpaceOverlay),
+        Named("WorldSpace", engine::Canvas::RenderMode::WorldSpace),
         Named("MiddleLeft", engine::TextAnchor::MiddleLeft),
         Named("LowerRight", engine::TextAnchor::LowerRight), Named("Bold", engine::FontStyle::Bold),
         Named("BoldAndItalic", engine::FontStyle::BoldAndItalic),

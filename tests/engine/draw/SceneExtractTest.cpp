@@ -83,7 +83,6 @@ class SceneExtractTest : public sc::test::EngineTest {
     return system;
   }
 
- private:
   NoSprites _sprites;
   engine::Atlas _atlas{256};
 };
@@ -256,6 +255,30 @@ TEST_F(SceneExtractTest, ParticlesFollowTheSeed) {
   EXPECT_EQ(same, 0);
 }
 
+// Authored start colours replace the palette; the pick is the seed's, so it repeats.
+TEST_F(SceneExtractTest, ParticlesTakeTheirSystemsStartColoursBySeed) {
+  const std::vector<Color> authored = {Color(1, 0, 0, 1), Color(0, 0, 1, 1)};
+  engine::ParticleSystem& a = MakeEmitter("Left", 40);
+  engine::ParticleSystem& b = MakeEmitter("Right", 40);
+  for (engine::ParticleSystem* system : {&a, &b}) {
+    system->SetStartColors(authored);
+    system->SetRandomSeed(11);
+    system->Play();
+  }
+  Frames(1);
+  const DrawList list = Extract();
+  ASSERT_EQ(list.particles.size(), 80u);
+  int red = 0;
+  for (size_t i = 0; i < 40; ++i) {
+    const Color colour = list.particles[i].color;
+    EXPECT_TRUE(colour == authored[0] || colour == authored[1]) << i;
+    EXPECT_EQ(colour, list.particles[40 + i].color);
+    red += colour == authored[0];
+  }
+  EXPECT_GT(red, 0);  // both colours show
+  EXPECT_LT(red, 40);
+}
+
 TEST_F(SceneExtractTest, FallingParticlesSlowToTheirTerminalSpeed) {
   engine::ParticleSystem& system = MakeEmitter("Middle", 1);
   system.SetRandomSeed(3);
@@ -311,7 +334,7 @@ TEST_F(SceneExtractTest, LightsSkyAndAmbientComeFromTheScene) {
   EXPECT_FALSE(Extract().camera.skybox);
 }
 
-TEST_F(SceneExtractTest, TextMeshesBecomeOneQuadPerCharacterAroundTheirAnchor) {
+TEST_F(SceneExtractTest, TextMeshesBecomeOneGlyphQuadPerCharacterInsideTheirBlock) {
   GameObject& plate = GameObject::Create("FrontText");
   plate.transform().SetPosition({1, 2, 3});
   auto& text = plate.AddComponent<engine::TextMesh>();
@@ -327,23 +350,30 @@ TEST_F(SceneExtractTest, TextMeshesBecomeOneQuadPerCharacterAroundTheirAnchor) {
 
   const DrawList list = Extract();
   ASSERT_EQ(list.worldQuads.size(), 4u);  // the space draws nothing
-  Vector3 low(1e9f), high(-1e9f);
+  const float line = 0.012f * 64 / 10;
   for (const engine::WorldQuad& quad : list.worldQuads) {
     EXPECT_EQ(quad.id, plate.GetInstanceID());
     EXPECT_EQ(quad.color, Color(1, 1, 0, 1));
+    // Real ink: a glyph's own atlas region, not the white texel.
+    EXPECT_NE(quad.uv[0], quad.uv[2]);
+    EXPECT_NE(quad.uv[0], _atlas.whiteUv());
     for (const Vector3& corner : quad.position) {
-      low = glm::min(low, corner);
-      high = glm::max(high, corner);
       EXPECT_FLOAT_EQ(corner.z, 3);
+      EXPECT_NEAR(corner.y, 2, line);  // inside the two-line block about the anchor
+      EXPECT_NEAR(corner.x, 1, line);
     }
     // Counter-clockwise from bottom-left, as seen looking along the text's forward axis.
     EXPECT_LT(quad.position[0].x, quad.position[1].x);
     EXPECT_LT(quad.position[1].y, quad.position[2].y);
   }
-  const float line = 0.012f * 64 / 10;
-  EXPECT_NEAR(high.y - low.y, 2 * line, 1e-5f);
-  EXPECT_NEAR((high.y + low.y) / 2, 2, 1e-5f);
-  EXPECT_NEAR((high.x + low.x) / 2, 1, 1e-5f);
+  // "1", "0" on the first line, wholly above "2", "5"; each line's glyphs left to right.
+  const auto& q = list.worldQuads;
+  EXPECT_GT(std::min(q[0].position[0].y, q[1].position[0].y),
+            std::max(q[2].position[2].y, q[3].position[2].y));
+  EXPECT_LT(q[0].position[1].x, q[1].position[0].x);
+  EXPECT_LT(q[2].position[1].x, q[3].position[0].x);
+  // Digits are most of the em high.
+  EXPECT_GT(q[2].position[2].y - q[2].position[0].y, 0.5f * line);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "engine/draw/SceneCanvas.h"
+
+#include "engine/core/Engine.h"
+#include "engine/draw/ImageGeometry.h"
+#include "engine/draw/TextQuads.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+class WorldQuadSink {
+ public:
+  WorldQuadSink(const Graphic& graphic, std::vector<WorldQuad>& out)
+      : _matrix(graphic.transform().localToWorldMatrix()),
+        _id(graphic.gameObject().GetInstanceID()),
+        _out(out) {}
+
+  void Add(const LocalQuad& local, Color color, int page) {
+    WorldQuad quad;
+    quad.id = _id;
+    quad.color = color;
+    quad.page = page;
+    for (size_t i = 0; i < 4; ++i) {
+      quad.position[i] = Vector3(_matrix * Vector4(local.position[i], 0, 1));
+      quad.uv[i] = local.uv[i];
+    }
+    _out.push_back(quad);
+  }
+
+ private:
+  Matrix4x4 _matrix;
+  uint64_t _id;
+  std::vector<WorldQuad>& _out;
+};
+
+void AppendWorldImage(const Image& image, const Rect& rect, SpriteSource& sprites, Atlas& atlas,
+                      WorldQuadSink& sink) {
+  SpriteFrame frame;
+  if (!image.sprite().empty())
+    frame = sprites.Get(image.sprite());
+  else
+    frame.region.uvMin = frame.region.uvMax = atlas.whiteUv();
+  std::vector<LocalQuad> quads;
+  BuildImageQuads(ImageShape::Of(image), rect, frame, quads);
+  for (const LocalQuad& quad : quads)
+    sink.Add(quad, image.color(), frame.region.page);
+}
+
+void AppendWorldText(Text& text, GlyphCache& glyphs, WorldQuadSink& sink) {
+  std::vector<GlyphQuad> quads;
+  BuildTextQuads(text, glyphs, quads);
+  for (const GlyphQuad& glyph : quads)
+    sink.Add(glyph.quad, glyph.color, glyph.page);
+}
+
+}  // namespace
+
+void AppendWorldCanvases(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs,
+                         std::vector<WorldQuad>& out) {
+  // A copy: nothing here should change the hierarchy, but the list must not move under the walk.
+  const std::vector<Graphic*> graphics = GraphicRegistry::For(engine).GraphicsInDrawOrder();
+  for (Graphic* graphic : graphics) {
+    const auto* rect = graphic->gameObject().GetComponent<RectTransform>();
+    if (!rect || !graphic->isActiveAndEnabled() || !graphic->canvas()->isWorldSpace())
+      continue;
+    WorldQuadSink sink(*graphic, out);
+    if (const auto* image = dynamic_cast<const Image*>(graphic))
+      AppendWorldImage(*image, rect->rect(), sprites, glyphs.atlas(), sink);
+    else if (auto* text = dynamic_cast<Text*>(graphic))
+      AppendWorldText(*text, glyphs, sink);
+  }
+}
+
+}  // namespace engine
