@@ -46,7 +46,8 @@ void ScreenTracer::Poll() {
     return;
   _hintName = HintName(*active);
   const std::string text = active->Text ? active->Text->text() : std::string();
-  Line(fmt::format("hint shown {} \"{}\"", _hintName, text));
+  // A hint shows during a contest: its picture is the contest's.
+  Opened(fmt::format("hint shown {} \"{}\"", _hintName, text));
 }
 
 std::string ScreenTracer::HintName(const game::TutorialBase& hint) {

@@ -13,7 +13,7 @@
 //   its Closed.
 // - Poll once per frame: hints have no events, so changes of the active hint are seen per frame.
 // - Without a stream it prints nothing; `opened` hears every view opened ("popup opened
-//   CharCustomization"), for screenshots.
+//   CharCustomization") and every hint shown (the contests), for screenshots.
 #include <functional>
 #include <ostream>
 #include <string>

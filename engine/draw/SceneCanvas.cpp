@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/draw/ImageGeometry.h"
+#include "engine/draw/ReadableSide.h"
 #include "engine/draw/TextQuads.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRegistry.h"
@@ -15,8 +16,8 @@ namespace {
 
 class WorldQuadSink {
  public:
-  WorldQuadSink(const Graphic& graphic, std::vector<WorldQuad>& out)
-      : _matrix(graphic.transform().localToWorldMatrix()),
+  WorldQuadSink(const Graphic& graphic, const Matrix4x4& reflection, std::vector<WorldQuad>& out)
+      : _matrix(reflection * graphic.transform().localToWorldMatrix()),
         _id(graphic.gameObject().GetInstanceID()),
         _out(out) {}
 
@@ -61,14 +62,16 @@ void AppendWorldText(Text& text, GlyphCache& glyphs, WorldQuadSink& sink) {
 }  // namespace
 
 void AppendWorldCanvases(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs,
-                         std::vector<WorldQuad>& out) {
+                         const DrawCamera& camera, std::vector<WorldQuad>& out) {
   // A copy: nothing here should change the hierarchy, but the list must not move under the walk.
   const std::vector<Graphic*> graphics = GraphicRegistry::For(engine).GraphicsInDrawOrder();
   for (Graphic* graphic : graphics) {
     const auto* rect = graphic->gameObject().GetComponent<RectTransform>();
     if (!rect || !graphic->isActiveAndEnabled() || !graphic->canvas()->isWorldSpace())
       continue;
-    WorldQuadSink sink(*graphic, out);
+    // Mirrored as a whole, in the root canvas's plane, so that its layout keeps its places.
+    const Matrix4x4 plane = graphic->canvas()->rootCanvas().transform().localToWorldMatrix();
+    WorldQuadSink sink(*graphic, ReadableReflection(camera, plane), out);
     if (const auto* image = dynamic_cast<const Image*>(graphic))
       AppendWorldImage(*image, rect->rect(), sprites, glyphs.atlas(), sink);
     else if (auto* text = dynamic_cast<Text*>(graphic))

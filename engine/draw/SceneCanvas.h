@@ -13,7 +13,9 @@ namespace engine {
 
 class Engine;
 
+// Seen from behind by `camera`, a canvas is mirrored in its plane so that it reads
+// (ReadableSide.h).
 void AppendWorldCanvases(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs,
-                         std::vector<WorldQuad>& out);
+                         const DrawCamera& camera, std::vector<WorldQuad>& out);
 
 }  // namespace engine

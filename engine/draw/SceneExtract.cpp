@@ -149,7 +149,7 @@ void ExtractParticles(Scene& scene, DrawList& out) {
 void ExtractTexts(Scene& scene, GlyphCache& glyphs, DrawList& out) {
   for (TextMesh* text : Object::FindObjectsOfTypeIn<TextMesh>(scene))
     if (text->gameObject().activeInHierarchy())
-      AppendTextMesh(*text, glyphs, out.worldQuads);
+      AppendTextMesh(*text, glyphs, out.camera, out.worldQuads);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void ExtractScene(Engine& engine, SpriteSource& sprites, GlyphCache& worldGlyphs
   ExtractMeshes(scene, out);
   ExtractParticles(scene, out);
   ExtractTexts(scene, worldGlyphs, out);
-  AppendWorldCanvases(engine, sprites, worldGlyphs, out.worldQuads);
+  AppendWorldCanvases(engine, sprites, worldGlyphs, out.camera, out.worldQuads);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/draw/SceneText.h"
 
+#include "engine/draw/ReadableSide.h"
+
 #include <algorithm>
 
 #include "engine/core/Transform.h"
@@ -41,7 +43,8 @@ bool TextCellQuad(const TextCell& cell, float x, float y0, float y1, float basel
 
 }  // namespace
 
-void AppendTextMesh(const TextMesh& text, GlyphCache& glyphs, std::vector<WorldQuad>& out) {
+void AppendTextMesh(const TextMesh& text, GlyphCache& glyphs, const DrawCamera& camera,
+                    std::vector<WorldQuad>& out) {
   const Font* font = FontLibrary::Get(FontStyle::Normal);
   const float em =
       text.characterSize() * float(text.fontSize() > 0 ? text.fontSize() : kDefaultFontSize) / 10;
@@ -71,7 +74,8 @@ void AppendTextMesh(const TextMesh& text, GlyphCache& glyphs, std::vector<WorldQ
   const float descent = font ? -font->Descender(em) : 0;
   const float aboveBaseline = ascent + descent > 0 ? ascent / (ascent + descent) : 1;
 
-  const Matrix4x4 world = text.transform().localToWorldMatrix();
+  const Matrix4x4 plane = text.transform().localToWorldMatrix();
+  const Matrix4x4 world = ReadableReflection(camera, plane) * plane;
   for (const TextCell& cell : cells) {
     const float slack = width - lineWidths[size_t(cell.line)];
     const float x = left + float(int(text.alignment())) * slack / 2;

@@ -14,6 +14,8 @@
 
 namespace engine {
 
-void AppendTextMesh(const TextMesh& text, GlyphCache& glyphs, std::vector<WorldQuad>& out);
+// Seen from behind by `camera`, the text is mirrored so that it reads (ReadableSide.h).
+void AppendTextMesh(const TextMesh& text, GlyphCache& glyphs, const DrawCamera& camera,
+                    std::vector<WorldQuad>& out);
 
 }  // namespace engine

@@ -88,11 +88,11 @@ TEST_F(SceneCanvasTest, ADisabledOrScreenSpaceCanvasDrawsNoWorldQuads) {
   MakeImage("Button", MakeCanvas("Screen").transform());
   std::vector<engine::WorldQuad> quads;
   engine::GlyphCache glyphs(atlas, engine::kWorldGlyphPixelsPerUnit);
-  engine::AppendWorldCanvases(engine(), sprites, glyphs, quads);
+  engine::AppendWorldCanvases(engine(), sprites, glyphs, engine::DrawCamera(), quads);
   EXPECT_EQ(quads.size(), 1u);
   world.GetComponent<Canvas>()->SetEnabled(false);
   quads.clear();
-  engine::AppendWorldCanvases(engine(), sprites, glyphs, quads);
+  engine::AppendWorldCanvases(engine(), sprites, glyphs, engine::DrawCamera(), quads);
   EXPECT_TRUE(quads.empty());
 }
 
