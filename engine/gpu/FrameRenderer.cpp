@@ -106,8 +106,18 @@ PipelineDesc FullScreenPipeline(Shader shader, const char* label) {
 
 }  // namespace
 
+// The opaque and transparent mesh streams, kept between frames: a scene's meshes make tens of
+// thousands of vertices each frame, and growing fresh arrays to that size every frame costs more
+// than transforming them.
+struct FrameRenderer::MeshScratch {
+  std::vector<MeshVertex> vertices[2];
+  std::vector<uint32_t> indices[2];
+};
+
 FrameRenderer::FrameRenderer(GpuDevice& device)
-    : _device(device), _geometry(std::make_unique<MeshGeometryCache>()) {
+    : _device(device),
+      _geometry(std::make_unique<MeshGeometryCache>()),
+      _meshScratch(std::make_unique<MeshScratch>()) {
   MakePipelines();
 }
 
@@ -242,8 +252,12 @@ void FrameRenderer::DrawSky(const DrawList& list) {
 }
 
 void FrameRenderer::DrawMeshes(const DrawList& list, RenderMode mode) {
-  std::vector<MeshVertex> vertices[2];
-  std::vector<uint32_t> indices[2];
+  auto& vertices = _meshScratch->vertices;
+  auto& indices = _meshScratch->indices;
+  for (int layer = 0; layer < 2; ++layer) {
+    vertices[layer].clear();
+    indices[layer].clear();
+  }
   for (const MeshDraw& draw : list.meshes) {
     const LocalMesh& mesh = _geometry->Get(draw);
     const int layer = draw.transparent && mode == RenderMode::Color ? 1 : 0;

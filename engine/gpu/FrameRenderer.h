@@ -48,6 +48,7 @@ class FrameRenderer {
   static uint64_t IdAt(const std::vector<uint8_t>& rgba, int width, int x, int y);
 
  private:
+  struct MeshScratch;
   struct Stream {
     Buffer vertices;
     Buffer indices;
@@ -67,6 +68,7 @@ class FrameRenderer {
 
   GpuDevice& _device;
   std::unique_ptr<MeshGeometryCache> _geometry;
+  std::unique_ptr<MeshScratch> _meshScratch;
   bool _ok = false;
   Shader _meshShader, _quadShader, _skyShader, _blitShader;
   Pipeline _opaque, _transparent, _worldQuads, _ui, _uiPremultiplied, _sky, _blit;

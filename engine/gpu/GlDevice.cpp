@@ -173,11 +173,15 @@ void GlDevice::UpdateBuffer(Buffer handle, const void* data, size_t size) {
   }
   GLenum target = GlBufferTarget(buffer->type);
   glBindBuffer(target, buffer->id);
-  // Orphaning lets the driver hand out fresh storage instead of waiting for draws in flight.
-  if (buffer->usage == Usage::Stream)
-    glBufferData(target, GLsizeiptr(buffer->size), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(target, 0, GLsizeiptr(size), data);
-  Check("glBufferSubData", buffer->label);
+  // A stream buffer is orphaned and filled in one call: the driver hands out fresh storage of
+  // the bytes given instead of waiting for draws in flight, and needs no clear of the capacity.
+  if (buffer->usage == Usage::Stream) {
+    glBufferData(target, GLsizeiptr(size), data, GL_STREAM_DRAW);
+    Check("glBufferData", buffer->label);
+  } else {
+    glBufferSubData(target, 0, GLsizeiptr(size), data);
+    Check("glBufferSubData", buffer->label);
+  }
   _stats.uploadedBytes += size;
 }
 

@@ -245,6 +245,40 @@ TEST_P(GlDeviceTest, StreamBufferRewritesMoveTheDrawnShape) {
   }
 }
 
+// A stream buffer gets new storage of the bytes each update gives, within what it was made for.
+TEST_P(GlDeviceTest, StreamBufferUpdatesOfAnySizeUpToItsCapacityDrawWhatWasGiven) {
+  Target target = MakeTarget(8, 8, false);
+  Pipeline pipeline = SolidPipeline();
+  Buffer buffer = device->MakeBuffer(
+      {BufferType::Vertex, Usage::Stream, 36 * sizeof(float), nullptr, "stream"});
+  const float fs[4] = {1, 0, 0, 1};
+  struct Frame {
+    std::vector<float> lefts;  // one quad of half the width per left edge
+    Rgba left, right;
+  };
+  const Frame frames[] = {
+      {{-1}, kRed, kBlack}, {{-1, 0}, kRed, kRed}, {{0}, kBlack, kRed}, {{0, -1}, kRed, kRed}};
+  for (const Frame& frame : frames) {
+    std::vector<float> vertices;
+    for (float x0 : frame.lefts) {
+      auto quad = Quad(x0, -1, x0 + 1, 1);
+      vertices.insert(vertices.end(), quad.begin(), quad.end());
+    }
+    device->UpdateBuffer(buffer, vertices.data(), vertices.size() * sizeof(float));
+    device->BeginPass(target.pass, {}, 8, 8);
+    device->ApplyPipeline(pipeline);
+    device->ApplyBindings({buffer, 0, {}, {}});
+    device->ApplyUniforms(true, fs);
+    device->Draw(0, int(vertices.size() / 3));
+    device->EndPass();
+    device->Commit();
+    EXPECT_EQ(device->stats().uploadedBytes, vertices.size() * sizeof(float));
+    auto rows = Read(target);
+    EXPECT_EQ(At(rows, 8, 1, 4), frame.left) << frame.lefts.size();
+    EXPECT_EQ(At(rows, 8, 6, 4), frame.right) << frame.lefts.size();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, GlDeviceTest, ::testing::Values(GlApi::Core33, GlApi::Gles30),
                          ApiName);
 
