@@ -1,9 +1,8 @@
 #include "engine/draw/SceneCanvas.h"
 
 #include "engine/core/Engine.h"
-#include "engine/draw/ImageGeometry.h"
+#include "engine/draw/GraphicQuads.h"
 #include "engine/draw/ReadableSide.h"
-#include "engine/draw/TextQuads.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRegistry.h"
 #include "engine/ui/Image.h"
@@ -39,26 +38,6 @@ class WorldQuadSink {
   std::vector<WorldQuad>& _out;
 };
 
-void AppendWorldImage(const Image& image, const Rect& rect, SpriteSource& sprites, Atlas& atlas,
-                      WorldQuadSink& sink) {
-  SpriteFrame frame;
-  if (!image.sprite().empty())
-    frame = sprites.Get(image.sprite());
-  else
-    frame.region.uvMin = frame.region.uvMax = atlas.whiteUv();
-  std::vector<LocalQuad> quads;
-  BuildImageQuads(ImageShape::Of(image), rect, frame, quads);
-  for (const LocalQuad& quad : quads)
-    sink.Add(quad, image.color(), frame.region.page);
-}
-
-void AppendWorldText(Text& text, GlyphCache& glyphs, WorldQuadSink& sink) {
-  std::vector<GlyphQuad> quads;
-  BuildTextQuads(text, glyphs, quads);
-  for (const GlyphQuad& glyph : quads)
-    sink.Add(glyph.quad, glyph.color, glyph.page);
-}
-
 }  // namespace
 
 void AppendWorldCanvases(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs,
@@ -72,10 +51,7 @@ void AppendWorldCanvases(Engine& engine, SpriteSource& sprites, GlyphCache& glyp
     // Mirrored as a whole, in the root canvas's plane, so that its layout keeps its places.
     const Matrix4x4 plane = graphic->canvas()->rootCanvas().transform().localToWorldMatrix();
     WorldQuadSink sink(*graphic, ReadableReflection(camera, plane), out);
-    if (const auto* image = dynamic_cast<const Image*>(graphic))
-      AppendWorldImage(*image, rect->rect(), sprites, glyphs.atlas(), sink);
-    else if (auto* text = dynamic_cast<Text*>(graphic))
-      AppendWorldText(*text, glyphs, sink);
+    EmitGraphicQuads(*graphic, rect->rect(), sprites, glyphs, sink);
   }
 }
 

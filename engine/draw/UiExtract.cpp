@@ -5,8 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/draw/ImageGeometry.h"
-#include "engine/draw/TextQuads.h"
+#include "engine/draw/GraphicQuads.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRegistry.h"
 #include "engine/ui/Image.h"
@@ -95,30 +94,6 @@ class UiQuadSink {
   std::vector<UiQuad>& _out;
 };
 
-SpriteFrame UiFrameFor(const Image& image, SpriteSource& sprites, Atlas& atlas) {
-  if (!image.sprite().empty())
-    return sprites.Get(image.sprite());
-  SpriteFrame white;
-  white.region.uvMin = white.region.uvMax = atlas.whiteUv();
-  return white;
-}
-
-void EmitImage(const Image& image, const Rect& rect, SpriteSource& sprites, Atlas& atlas,
-               UiQuadSink& sink) {
-  const SpriteFrame frame = UiFrameFor(image, sprites, atlas);
-  std::vector<LocalQuad> quads;
-  BuildImageQuads(ImageShape::Of(image), rect, frame, quads);
-  for (const LocalQuad& quad : quads)
-    sink.Add(quad, image.color(), frame.region.page);
-}
-
-void EmitText(Text& text, GlyphCache& glyphs, UiQuadSink& sink) {
-  std::vector<GlyphQuad> quads;
-  BuildTextQuads(text, glyphs, quads);
-  for (const GlyphQuad& glyph : quads)
-    sink.Add(glyph.quad, glyph.color, glyph.page);
-}
-
 }  // namespace
 
 void ExtractUi(Engine& engine, SpriteSource& sprites, Atlas& atlas, DrawList& out) {
@@ -137,10 +112,7 @@ void ExtractUi(Engine& engine, SpriteSource& sprites, GlyphCache& glyphs, DrawLi
         graphic->canvas()->isWorldSpace())
       continue;
     UiQuadSink sink(*graphic, UiMaskClip(*graphic), out.ui);
-    if (const auto* image = dynamic_cast<const Image*>(graphic))
-      EmitImage(*image, rect->rect(), sprites, glyphs.atlas(), sink);
-    else if (auto* text = dynamic_cast<Text*>(graphic))
-      EmitText(*text, glyphs, sink);
+    EmitGraphicQuads(*graphic, rect->rect(), sprites, glyphs, sink);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateStore.h"
 #include "engine/resources/TemplateWriter.h"
+#include "tests/resources/TemplatePaths.h"
 
 namespace sc::test {
 namespace {
@@ -62,18 +63,6 @@ std::vector<std::string> RecordedPaths() {
   return paths;
 }
 
-// Resource paths of every template and scene file authored today.
-std::vector<std::string> AuthoredPaths() {
-  std::vector<std::string> paths;
-  const fs::path root = engine::Resources::root();
-  for (const char* folder : {"Levels", "Props", "UI", "Characters", "Scenes"})
-    for (const auto& file : fs::directory_iterator(root / folder))
-      if (file.path().extension() == ".json")
-        paths.push_back(fs::relative(file.path(), root).replace_extension().generic_string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 engine::Json Read(const fs::path& file) {
   std::ifstream in(file);
   std::stringstream text;
@@ -86,7 +75,7 @@ TEST(ResourceDump, EveryRecordedFileLoadsAsRecorded) {
   engine::TemplateStore store;
   store.SetRoot(engine::Resources::root());
   const bool record = std::getenv("SHAPECLASH_RECORD_DUMPS") != nullptr;
-  const std::vector<std::string> paths = record ? AuthoredPaths() : RecordedPaths();
+  const std::vector<std::string> paths = record ? TemplateAndScenePaths() : RecordedPaths();
   ASSERT_FALSE(paths.empty()) << "no dumps under " << kDumps;
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);

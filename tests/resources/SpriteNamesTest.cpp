@@ -14,6 +14,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateStore.h"
 #include "engine/resources/TemplateWriter.h"
+#include "tests/resources/TemplatePaths.h"
 
 namespace sc::test {
 namespace {
@@ -54,17 +55,6 @@ void CollectSpriteNames(const engine::Json& node, const std::string& where,
       for (const engine::Json& name : value["m_values"])
         out.insert({name.get<std::string>(), here});
   }
-}
-
-std::vector<std::string> TemplateAndScenePaths() {
-  std::vector<std::string> paths;
-  const fs::path root = engine::Resources::root();
-  for (const char* folder : {"Levels", "Props", "UI", "Characters", "Scenes"})
-    for (const auto& file : fs::directory_iterator(root / folder))
-      if (file.path().extension() == ".json")
-        paths.push_back(fs::relative(file.path(), root).replace_extension().generic_string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
 }
 
 TEST(SpriteNames, EveryUsedSpriteHasItsSvg) {
