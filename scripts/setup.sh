@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # setup.sh [game|tests]: installs the Debian packages (apt, non-interactive, only what is missing)
 # that the game needs (game: the compiler, the build tools, the libraries shapeclash and
-# gm-service link, the fonts, GL and EGL with Mesa's drivers for offscreen frames) or, by default,
-# those and the test and bench tools (tests; Xvfb for the GPU tests). Tools only the
-# whole-program benchmarks use (hyperfine, godot3-server) are installed by bench/*.sh when they
-# run.
+# gm-service link, the fonts, GL and EGL with Mesa's drivers for offscreen frames, SDL2 and Dear
+# ImGui for the window and its options panel) or, by default, those and the test and bench tools
+# (tests; Xvfb for the GPU tests). Tools only the whole-program benchmarks use (hyperfine,
+# godot3-server) are installed by bench/*.sh when they run.
 set -euo pipefail
 
 game=(
@@ -13,6 +13,7 @@ game=(
   libfreetype-dev fonts-dejavu-core fonts-comfortaa libsdl2-image-dev libbullet-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libepoxy-dev libegl-dev libpng-dev libgl1 libgles2 libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libimgui-dev
 )
 tests=(
   git sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev

@@ -27,6 +27,8 @@ class FrameSubmitter : public Subsystem {
 
   // The device stays the caller's and must outlive the attachment; null detaches.
   void Attach(GpuDevice* device);
+  // The attached device (null: none), for readers of its frame statistics.
+  GpuDevice* device() const { return _device; }
   FrameRenderer* renderer() { return _renderer.get(); }
   // Whether this frame was drawn.
   bool renderedThisFrame() const;

@@ -67,6 +67,7 @@ void KesGmRemoteSettings::ZinGmOnInitialized(const engine::Json& parameters,
   }
   const std::string text = KesGmHelper::ValueText(parameters[_remoteSettingsKey]);
   engine::Json parsed = engine::JsonUtility::ParseOrDiscard(text);
+  Origin = SettingsOrigin::Service;
   if (parsed.is_object()) {
     _settings = std::move(parsed);
     engine::PlayerPrefs::SetString(_remoteSettingsKey, text);
@@ -89,6 +90,7 @@ void KesGmRemoteSettings::ZinGmOnStatusChanged(KesGm::InitializationStatus statu
 void KesGmRemoteSettings::UseSavedSettings() {
   if (engine::PlayerPrefs::HasKey(_remoteSettingsKey)) {
     _settings = ParseObject(engine::PlayerPrefs::GetString(_remoteSettingsKey));
+    Origin = SettingsOrigin::Stored;
     SetRemoteSettingsReceived(true);
     return;
   }

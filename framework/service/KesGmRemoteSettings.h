@@ -8,6 +8,8 @@
 //   or Failed: the saved settings, else completion with false).
 // - Online settings replace the saved text; a "settings" value that is not a JSON object is
 //   served as no keys and does not overwrite what was saved.
+// - Origin: Service once the handshake answer brought settings, Stored when the saved text is
+//   served, None while nothing is served.
 // - Readers refuse, with "ZinRemoteSettings did NOT received!", while settings are not received;
 //   present values are read from their text form (0 / 0 / false when that fails).
 // Main thread only.

@@ -12,6 +12,13 @@ void KesRemoteSettingsProvider::DoAfterInitialized(std::function<void()> action)
   Initialized.AddOnce([action = std::move(action)](bool) { action(); });
 }
 
+std::vector<KesRemoteSettingsProvider::VariableState> KesRemoteSettingsProvider::ListVariables()
+    const {
+  std::vector<VariableState> variables;
+  _variableListers.Invoke(variables);
+  return variables;
+}
+
 void KesRemoteSettingsProvider::SetRemoteSettingsReceived(bool isSuccess) {
   IsRemoteSettingsReceived = isSuccess;
   RemoteSettingsReceived.Invoke(isSuccess);

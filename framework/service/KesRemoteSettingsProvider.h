@@ -5,12 +5,15 @@
 // Rules: Initialized(success) is raised one physics-step interval after settings became
 // available (or were found missing), RemoteSettingsReceived(success) at once; IsInitialized
 // stays true once set. DoAfterInitialized runs at once when initialized, else once.
+// Inspection (the developer options): Origin says where the settings served now came from;
+// ListVariables asks every live remote variable (each adds itself) for its key and value.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/LifeToken.h"
 #include "engine/core/OwnedEvent.h"
 #include "engine/json/JsonUtility.h"
@@ -24,11 +27,22 @@ class KesRemoteSettingsProvider {
 
   using Dictionary = engine::Json;  // a JSON object: string-keyed values
 
+  enum class SettingsOrigin { None, Service, Stored };
+  // One live remote variable: its key, its value as text, and whether the settings set it
+  // (false: it holds its code default).
+  struct VariableState {
+    std::string key;
+    std::string value;
+    bool updated = false;
+  };
+  using VariableLister = std::function<void(std::vector<VariableState>&)>;
+
   engine::OwnedEvent<KesRemoteSettingsProvider, bool> Initialized;
   engine::OwnedEvent<KesRemoteSettingsProvider, bool> RemoteSettingsReceived;
   KesLog Log{"KesRemoteSettingsProvider", DebugLevels::Info};
   bool IsInitialized = false;
   bool IsRemoteSettingsReceived = false;
+  SettingsOrigin Origin = SettingsOrigin::None;
 
   virtual bool HasKey(const std::string& key) = 0;
   virtual int GetInt(const std::string& key, int defaultValue) = 0;
@@ -46,12 +60,19 @@ class KesRemoteSettingsProvider {
 
   void DoAfterInitialized(std::function<void()> action);
 
+  // The lister stays registered while the subscription lives.
+  [[nodiscard]] engine::Subscription AddVariableLister(VariableLister lister) {
+    return _variableListers.Add(std::move(lister));
+  }
+  std::vector<VariableState> ListVariables() const;
+
  protected:
   void SetRemoteSettingsReceived(bool isSuccess);
 
  private:
   // The delayed completion checks it: a provider destroyed meanwhile is not touched.
   engine::LifeToken _life;
+  engine::Event<std::vector<VariableState>&> _variableListers;
 };
 
 }  // namespace framework

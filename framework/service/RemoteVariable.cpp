@@ -14,7 +14,12 @@ void RemoteVariable::Begin() {
   if (RemoteKey.empty())
     return;
   Update();
-  _received = KesGm::RemoteSettings().RemoteSettingsReceived.Add([this](bool) { Update(); });
+  KesRemoteSettingsProvider& provider = KesGm::RemoteSettings();
+  _received = provider.RemoteSettingsReceived.Add([this](bool) { Update(); });
+  _listed = provider.AddVariableLister(
+      [this](std::vector<KesRemoteSettingsProvider::VariableState>& variables) {
+        variables.push_back({RemoteKey, ConvertToString(), IsUpdated});
+      });
 }
 
 void RemoteVariable::Update() {

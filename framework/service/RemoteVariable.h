@@ -5,7 +5,8 @@
 // Rules: the value starts at the default; with a non-empty key the variable updates at once and
 // on every RemoteSettingsReceived: nothing while settings are not received; a missing key logs
 // "Key: '<key>' does not exist in ZinRemoteSettings." and keeps the value; otherwise the typed
-// read, IsUpdated = true, ValueUpdated. Destruction unsubscribes.
+// read, IsUpdated = true, ValueUpdated. A variable with a key is listed by the provider's
+// ListVariables while it lives. Destruction unsubscribes.
 #include <string>
 
 #include "engine/core/OwnedEvent.h"
@@ -38,6 +39,7 @@ class RemoteVariable {
  private:
   void Update();
   engine::Subscription _received;
+  engine::Subscription _listed;
 };
 
 template <class T>

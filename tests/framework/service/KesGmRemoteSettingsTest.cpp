@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/service/KesGmRemoteSettings.h"
@@ -271,6 +273,65 @@ TEST_F(RemoteSettingsTest, HandshakeAnswerDeliversSettings) {
   ASSERT_TRUE(StepUntil([] { return KesGm::RemoteSettings().IsInitialized; }, 5));
   EXPECT_EQ(int(level), 11);
   EXPECT_EQ(Saved(), R"({"level":11})");
+}
+
+// Where the served settings came from, for each way they arrive.
+TEST_F(RemoteSettingsTest, OriginNamesWhereTheServedSettingsCameFrom) {
+  using Origin = framework::KesRemoteSettingsProvider::SettingsOrigin;
+  struct Case {
+    const char* name;
+    const char* saved;  // null: nothing saved
+    std::function<void()> arrive;
+    Origin origin;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", R"({"level":3})", [] {}, Origin::None},
+      {"offline, nothing saved", nullptr, [] { KesGm::SetStatus(Status::Failed); }, Origin::None},
+      {"offline, saved", R"({"level":3})",
+       [] { KesGm::SetStatus(Status::WaitingToConnectInternet); }, Origin::Stored},
+      {"online", R"({"level":3})", [this] { Online(R"({"level":4})"); }, Origin::Service},
+      {"online without settings", R"({"level":3})",
+       [] {
+         RaiseForTest(KesGm::Initialized, engine::Json{{"playerId", 1}}, KesGm::GameSettings());
+       },
+       Origin::Stored},
+      {"offline, then online", R"({"level":3})",
+       [this] {
+         KesGm::SetStatus(Status::Failed);
+         Online(R"({"level":4})");
+       },
+       Origin::Service},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KesGm::ResetStaticState();
+    engine::PlayerPrefs::DeleteAll();
+    if (c.saved)
+      Save(c.saved);
+    provider();
+    c.arrive();
+    EXPECT_EQ(provider().Origin, c.origin);
+  }
+}
+
+TEST_F(RemoteSettingsTest, ListVariablesShowsEachLiveVariableWithItsValue) {
+  Save(R"({"level":9})");
+  RemoteInt level("level", 4);
+  auto absent = std::make_unique<RemoteBool>("absent", true);
+  RemoteString keyless("", "x");  // follows nothing: not listed
+  KesGm::SetStatus(Status::Failed);
+  auto listed = provider().ListVariables();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].key, "level");
+  EXPECT_EQ(listed[0].value, "9");
+  EXPECT_TRUE(listed[0].updated);
+  EXPECT_EQ(listed[1].key, "absent");
+  EXPECT_EQ(listed[1].value, "True");
+  EXPECT_FALSE(listed[1].updated);
+  absent.reset();
+  listed = provider().ListVariables();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].key, "level");
 }
 
 }  // namespace
