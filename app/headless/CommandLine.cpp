@@ -68,6 +68,8 @@ std::optional<int> ParseCommandLine(std::vector<std::string> args, RunOptions& o
     err << "shapeclash: " << OneLine(refused.what()) << '\n';
     return HeadlessRunner::ExitBadInput;
   }
+  options.levelsGiven = cli.count("--levels") > 0;
+  options.maxSecondsGiven = cli.count("--max-seconds") > 0;
   return std::nullopt;
 }
 
