@@ -10,10 +10,10 @@ set -euo pipefail
 game=(
   cmake ninja-build g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
-  libfreetype-dev fonts-dejavu-core fonts-comfortaa libsdl2-image-dev libbullet-dev
+  libfreetype-dev fonts-dejavu-core fonts-comfortaa libsdl2-dev libsdl2-image-dev libbullet-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libepoxy-dev libegl-dev libpng-dev libgl1 libgles2 libegl-mesa0 libgl1-mesa-dri
-  libsdl2-dev libimgui-dev
+  libimgui-dev
 )
 tests=(
   git sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/desktop/OptionsModel.h"
+#include "app/desktop/WindowOverlay.h"
 
 struct ImGuiContext;
 
@@ -36,17 +37,17 @@ class Engine;
 
 namespace app {
 
-class OptionsPanel {
+class OptionsPanel final : public WindowOverlay {
  public:
   static constexpr SDL_Keycode ToggleKey = SDLK_F1;
 
   OptionsPanel(engine::Engine& engine, SDL_Window* window, void* glContext);
-  ~OptionsPanel();
+  ~OptionsPanel() override;
   OptionsPanel(const OptionsPanel&) = delete;
   OptionsPanel& operator=(const OptionsPanel&) = delete;
 
-  bool ProcessEvent(const SDL_Event& event);
-  void Frame();
+  bool ProcessEvent(const SDL_Event& event) override;
+  void Frame() override;
   bool shown() const { return _shown; }
 
   OptionsModel& model() { return _model; }

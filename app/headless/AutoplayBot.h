@@ -73,6 +73,8 @@ class AutoplayBot {
   float skill() const { return _planner.skill(); }
   const Counts& counts() const { return _counts; }
   const BotFinger& finger() const { return _finger; }
+  // Where the finger's events go instead of the engine's input (BotFinger::SetRedirect).
+  void RedirectFinger(BotFinger::Redirect redirect) { _finger.SetRedirect(std::move(redirect)); }
   const BotEater& eater() const { return _eater; }
   const BotDunker& dunker() const { return _dunker; }
   // The contest of the level being played (Unknown between levels).

@@ -15,34 +15,55 @@ engine::Vector2 BotFinger::OnScreen(engine::Vector2 position) {
           std::clamp(position.y, 0.0f, float(engine::Screen::height() - 1))};
 }
 
+void BotFinger::Send(Action action) {
+  if (_redirect) {
+    _redirect(action, _position);
+    return;
+  }
+  switch (action) {
+    case Action::Down:
+      _input.Down(_pointerId, _position);
+      break;
+    case Action::Move:
+      _input.Move(_pointerId, _position);
+      break;
+    case Action::Up:
+      _input.Up(_pointerId, _position);
+      break;
+    case Action::Cancel:
+      _input.Cancel(_pointerId);
+      break;
+  }
+}
+
 void BotFinger::Press(engine::Vector2 position) {
   if (_down)
     return;
   _position = OnScreen(position);
   _down = true;
   ++_presses;
-  _input.Down(_pointerId, _position);
+  Send(Action::Down);
 }
 
 void BotFinger::MoveTo(engine::Vector2 position) {
   if (!_down)
     return;
   _position = OnScreen(position);
-  _input.Move(_pointerId, _position);
+  Send(Action::Move);
 }
 
 void BotFinger::Release() {
   if (!_down)
     return;
   _down = false;
-  _input.Up(_pointerId, _position);
+  Send(Action::Up);
 }
 
 void BotFinger::Cancel() {
   if (!_down)
     return;
   _down = false;
-  _input.Cancel(_pointerId);
+  Send(Action::Cancel);
 }
 
 }  // namespace app

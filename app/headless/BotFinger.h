@@ -7,6 +7,11 @@
 //   change of a finger per frame); the bot calls one of these per frame at most.
 // - Press while down and Move/Release while up are ignored here, as a finger cannot do them.
 // - Positions are screen pixels, origin bottom-left; they are clamped onto the screen.
+// - Redirect sends the finger's events elsewhere instead (a test that plays through a window's
+//   own events); the finger's state is kept the same either way.
+#include <functional>
+#include <utility>
+
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -17,7 +22,11 @@ namespace app {
 
 class BotFinger {
  public:
+  enum class Action { Down, Move, Up, Cancel };
+  using Redirect = std::function<void(Action action, engine::Vector2 position)>;
+
   explicit BotFinger(engine::PointerInput& input, int pointerId = 0);
+  void SetRedirect(Redirect redirect) { _redirect = std::move(redirect); }
 
   void Press(engine::Vector2 position);
   void MoveTo(engine::Vector2 position);
@@ -31,12 +40,14 @@ class BotFinger {
 
  private:
   static engine::Vector2 OnScreen(engine::Vector2 position);
+  void Send(Action action);
 
   engine::PointerInput& _input;
   int _pointerId;
   bool _down = false;
   engine::Vector2 _position{0, 0};
   int _presses = 0;
+  Redirect _redirect;
 };
 
 }  // namespace app

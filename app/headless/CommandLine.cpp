@@ -32,6 +32,7 @@ std::string HelpFooter() {
       "  <data folder>/prefs.sqlite    the player's progress\n"
       "  <data folder>/shapeclash.log  the log (UTC times; at {} MiB it moves to "
       "shapeclash.log.1)\n"
+      "  <data folder>/window.json     the window's place, size and quality, kept between runs\n"
       "  data folder now: {}\n"
       "  resources folder now: {}\n"
       "Exit codes:\n"
@@ -55,7 +56,11 @@ std::string OneLine(std::string text) {
 
 std::optional<int> ParseCommandLine(std::vector<std::string> args, RunOptions& options,
                                     std::ostream& out, std::ostream& err) {
-  CLI::App cli{"Shape Clash: the autoplay bot plays the game's levels", "shapeclash"};
+  CLI::App cli{
+      "Shape Clash: a window where there is a display (the mouse is your finger, Escape the "
+      "back key, B the creative controller); else, or with --headless, the autoplay bot "
+      "plays the game's levels",
+      "shapeclash"};
   options.AddTo(cli);
   cli.set_version_flag("--version", "shapeclash " + engine::Application::version());
   cli.footer(HelpFooter());
@@ -68,6 +73,8 @@ std::optional<int> ParseCommandLine(std::vector<std::string> args, RunOptions& o
     err << "shapeclash: " << OneLine(refused.what()) << '\n';
     return HeadlessRunner::ExitBadInput;
   }
+  options.levelsGiven = cli.count("--levels") > 0;
+  options.maxSecondsGiven = cli.count("--max-seconds") > 0;
   return std::nullopt;
 }
 

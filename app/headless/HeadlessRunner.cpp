@@ -134,7 +134,7 @@ bool HeadlessRunner::Start() {
   framework::KesGm::ResetStaticState();
   framework::KesGmControllerBase::SetResolutionSink([this](int width, int height) {
     _resolution = {width, height};
-    if (_screenshots)
+    if (_screenshots || _frontEnd)
       engine::DrawExtractor::Of(*_engine).SetTargetSize(width, height);
     if (_options.trace)
       _out << fmt::format("quality: render resolution {}x{}\n", width, height);
@@ -152,9 +152,12 @@ bool HeadlessRunner::Start() {
   _bot = std::make_unique<AutoplayBot>(*_engine, _options.seed, _options.skill);
   if (!LoadScene())
     return false;
+  AttachFrontEnd();
   if (!_options.screenshotDir.empty())
-    _screenshots = ScreenshotRecorder::Make(*_engine, _options.screenshotDir,
-                                            engine::Screen::width(), engine::Screen::height());
+    _screenshots =
+        _frontEnd ? ScreenshotRecorder::MakeOnAttached(*_engine, _options.screenshotDir)
+                  : ScreenshotRecorder::Make(*_engine, _options.screenshotDir,
+                                             engine::Screen::width(), engine::Screen::height());
   if (_options.trace || _screenshots) {
     std::function<void(const std::string&)> opened;
     if (_screenshots)
@@ -238,13 +241,20 @@ bool HeadlessRunner::StepFrame() {
     QuitOnSignal(signal);
     return false;
   }
-  _bot->Act();
+  if (_frontEnd && !_frontEnd->BeforeFrame()) {
+    _finished = true;  // the window was closed: Finish saves as for a signal
+    return false;
+  }
+  if (!_frontEnd || _options.autoplay)
+    _bot->Act();
   KeepNetworkInStep();
   if (_screenshots)
     _screenshots->BeforeFrame();
   _engine->loop().Step();
   if (_screenshots)
     _screenshots->AfterFrame();
+  if (_frontEnd)
+    _frontEnd->AfterFrame();
   ++_frames;
   PrintReports();
   if (_tracer)
@@ -256,7 +266,7 @@ bool HeadlessRunner::StepFrame() {
   else
     CheckTimeLimit();
   ForwardLog();
-  if (_options.realTime && !_finished)
+  if (_options.realTime && !_frontEnd && !_finished)
     Pace();
   return !_finished;
 }
@@ -350,6 +360,20 @@ void HeadlessRunner::Fail(int exitCode, const std::string& message) {
   _finished = true;
 }
 
+void HeadlessRunner::AttachFrontEnd() {
+  if (!_frontEnd)
+    return;
+  _frontEnd->Attach(*_engine);
+  _frontEndAttached = true;
+}
+
+void HeadlessRunner::DetachFrontEnd() {
+  if (!_frontEndAttached)
+    return;
+  _frontEnd->Detach();
+  _frontEndAttached = false;
+}
+
 void HeadlessRunner::ForwardLog() {
   if (!_log)
     return;
@@ -429,6 +453,7 @@ void HeadlessRunner::Finish() {
     CheckSaved();
     _tracer.reset();
     _screenshots.reset();
+    DetachFrontEnd();
     _bot.reset();
     _recorder.reset();
     _loadFailed.Remove();

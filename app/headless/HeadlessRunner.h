@@ -45,6 +45,9 @@
 //   lets what that reports reach the service (at most 20 s of game time), then prints a
 //   "service <url>: player <id>" line when a service is configured.
 // - One runner at a time per process (the game keeps process-wide state: stats, preferences).
+// - SetFrontEnd (before Start) plays in a window (RunnerFrontEnd): the front end paces the frames
+//   (no 60 Hz pacing here), the screenshots read its renderer's target, and the bot plays only
+//   with options.autoplay. Closing the window quits as a signal does, exit 0.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -55,6 +58,7 @@
 
 #include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
+#include "app/headless/RunnerFrontEnd.h"
 #include "app/headless/ScreenTracer.h"
 #include "app/headless/ScreenshotRecorder.h"
 #include "engine/core/Event.h"
@@ -88,6 +92,8 @@ class HeadlessRunner {
   HeadlessRunner(const HeadlessRunner&) = delete;
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
+  // The front end stays the caller's and must outlive the run.
+  void SetFrontEnd(RunnerFrontEnd* frontEnd) { _frontEnd = frontEnd; }
   [[nodiscard]] bool Start();
   bool StepFrame();
   void Finish();
@@ -114,6 +120,8 @@ class HeadlessRunner {
   void PrintReports();
   void QuitOnSignal(int signal);
   void Fail(int exitCode, const std::string& message);
+  void AttachFrontEnd();
+  void DetachFrontEnd();
   void CheckSaved();
   RunSummary Standing() const;
   void CheckTimeLimit();
@@ -131,6 +139,8 @@ class HeadlessRunner {
   RunOptions _options;
   std::ostream& _out;
   std::ostream& _err;
+  RunnerFrontEnd* _frontEnd = nullptr;
+  bool _frontEndAttached = false;
   std::unique_ptr<engine::DataFolderLock> _lock;
   std::unique_ptr<engine::LogCapture> _log;
   std::unique_ptr<engine::Engine> _engine;

@@ -81,6 +81,7 @@ std::optional<int64_t> ParseUtcStart(const std::string& text) {
 void RunOptions::AddTo(CLI::App& app) {
   constexpr double Largest = std::numeric_limits<double>::max();
   app.add_flag("--headless", headless, "Run without a window; the autoplay bot plays");
+  app.add_flag("--autoplay", autoplay, "In the window, the autoplay bot plays while you watch");
   AddNumber(
       app, "--levels", levels,
       [](const std::string& text) {

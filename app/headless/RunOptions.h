@@ -36,8 +36,12 @@ struct RunOptions {
   bool verbose = false;
   double maxSeconds = 300;
   bool headless = false;
-  bool exitAtStart = false;                     // stop at the first GameStarted (start-up timing)
+  bool autoplay = false;     // in a window: the bot plays (headless it always does)
+  bool exitAtStart = false;  // stop at the first GameStarted (start-up timing)
   std::optional<int64_t> utcStartMilliseconds;  // since 1970-01-01 UTC
+  // Whether the command line named them (a window's defaults differ: a person plays on).
+  bool levelsGiven = false;
+  bool maxSecondsGiven = false;
 
   void AddTo(CLI::App& app);
 };

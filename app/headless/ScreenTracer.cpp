@@ -67,8 +67,9 @@ void ScreenTracer::Opened(const std::string& text) {
 }
 
 void ScreenTracer::Line(const std::string& text) {
+  // Flushed: someone watching the trace (a pipe, a test) sees each change as it happens.
   if (_out)
-    *_out << fmt::format("trace {:.2f} {}\n", engine::Time::timeAsDouble(), text);
+    *_out << fmt::format("trace {:.2f} {}\n", engine::Time::timeAsDouble(), text) << std::flush;
 }
 
 }  // namespace app

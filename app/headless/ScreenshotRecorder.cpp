@@ -44,18 +44,30 @@ std::unique_ptr<engine::gpu::OffscreenContext> MakeContext() {
   return context;
 }
 
+bool MakeFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    engine::Debug::LogError("Screenshots: the folder " + folder + " cannot be made (" +
+                            error.message() + "), so no pictures are taken; the run plays on");
+  return !error;
+}
+
 }  // namespace
+
+std::unique_ptr<ScreenshotRecorder> ScreenshotRecorder::MakeOnAttached(engine::Engine& engine,
+                                                                       std::string folder) {
+  if (!MakeFolder(folder))
+    return nullptr;
+  return std::unique_ptr<ScreenshotRecorder>(
+      new ScreenshotRecorder(engine, std::move(folder), nullptr));
+}
 
 std::unique_ptr<ScreenshotRecorder> ScreenshotRecorder::Make(engine::Engine& engine,
                                                              std::string folder, int width,
                                                              int height) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    engine::Debug::LogError("Screenshots: the folder " + folder + " cannot be made (" +
-                            error.message() + "), so no pictures are taken; the run plays on");
+  if (!MakeFolder(folder))
     return nullptr;
-  }
   auto context = MakeContext();
   if (!context)
     return nullptr;
@@ -68,13 +80,15 @@ std::unique_ptr<ScreenshotRecorder> ScreenshotRecorder::Make(engine::Engine& eng
 ScreenshotRecorder::ScreenshotRecorder(engine::Engine& engine, std::string folder,
                                        std::unique_ptr<engine::gpu::OffscreenContext> context)
     : _engine(engine), _folder(std::move(folder)), _context(std::move(context)) {
+  if (!_context)
+    return;
   _device = std::make_unique<engine::gpu::GlDevice>(_context->api());
   engine::gpu::FrameSubmitter::Of(_engine).Attach(_device.get());
 }
 
 ScreenshotRecorder::~ScreenshotRecorder() {
   // The renderer's GPU objects go before the device, and the device before its context.
-  if (engine::Engine::currentOrNull())
+  if (_device && engine::Engine::currentOrNull())
     engine::gpu::FrameSubmitter::Of(_engine).Attach(nullptr);
   _device.reset();
 }
@@ -93,7 +107,7 @@ void ScreenshotRecorder::BeforeFrame() {
 
 void ScreenshotRecorder::AfterFrame() {
   auto& submitter = engine::gpu::FrameSubmitter::Of(_engine);
-  if (_capturing.empty() || !submitter.renderedThisFrame())
+  if (_capturing.empty() || !submitter.renderedThisFrame() || !submitter.renderer())
     return;
   engine::gpu::FrameRenderer& renderer = *submitter.renderer();
   const std::vector<uint8_t> pixels = renderer.ReadTarget();

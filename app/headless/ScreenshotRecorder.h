@@ -4,7 +4,8 @@
 // to open: "003-012.40-panel-opened-GameOverPanel.png" (number, game seconds, the change).
 //
 // Rules:
-// - Make returns null when no GL context can be made: the reason is logged and the run goes on
+// - Make returns null when the folder cannot be made or no GL context can be made: the reason is
+// logged and the run goes on
 //   headless, losing nothing but the pictures.
 // - Frames are drawn only when a picture is due; the rest of the run costs what it did.
 // - A PNG that cannot be written is logged, naming the file; the run goes on.
@@ -28,6 +29,10 @@ class ScreenshotRecorder {
 
   static std::unique_ptr<ScreenshotRecorder> Make(engine::Engine& engine, std::string folder,
                                                   int width, int height);
+  // On the device a front end attached to the engine's FrameSubmitter (a window): the pictures
+  // are its render target, at its render resolution; the device stays the front end's.
+  static std::unique_ptr<ScreenshotRecorder> MakeOnAttached(engine::Engine& engine,
+                                                            std::string folder);
   ~ScreenshotRecorder();
 
   void OnScreenChange(const std::string& change);

@@ -23,7 +23,7 @@ function(play data code output)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=SHAPECLASH_RESOURCES --unset=SHAPECLASH_GM_SETTINGS
             --unset=SHAPECLASH_GM_URL --unset=SHAPECLASH_DATA_DIR
-            ${prefix}/bin/shapeclash --levels 1 --data-dir ${data}
+            ${prefix}/bin/shapeclash --headless --levels 1 --data-dir ${data}
     WORKING_DIRECTORY ${WORK}/elsewhere
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${code} ${result} PARENT_SCOPE)

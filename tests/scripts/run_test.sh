@@ -33,7 +33,7 @@ play() {
   set -m
   env -u SHAPECLASH_DATA_DIR -u SHAPECLASH_GM_OFF -u SHAPECLASH_GM_SETTINGS -u SHAPECLASH_GM_URL \
     HOME="$work/home" XDG_DATA_HOME=relative-data TMPDIR="$work/tmp" \
-    bash "$tree/scripts/run.sh" --real-time --levels 50 >"$work/out" 2>"$work/err" &
+    bash "$tree/scripts/run.sh" --headless --real-time --levels 50 >"$work/out" 2>"$work/err" &
   local pid=$!
   set +m
   # The game is up (its signal handlers too) once it has opened its log.
