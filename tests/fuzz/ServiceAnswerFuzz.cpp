@@ -13,6 +13,7 @@
 #include "framework/service/KesGmGameSettings.h"
 #include "framework/service/KesGmHelper.h"
 #include "framework/service/KesGmRemoteSettings.h"
+#include "tests/support/OwnedEventTestSeams.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -47,8 +48,9 @@ void ReadAll(framework::KesRemoteSettingsProvider& provider, const engine::Json&
 void Online(const std::string& text) {
   KesGm::ResetStaticState();
   auto& provider = static_cast<framework::KesGmRemoteSettings&>(KesGm::RemoteSettings());
-  KesGm::Initialized.Invoke(engine::Json{{"playerId", 1}, {"settings", text}},
-                            KesGm::GameSettings());
+  // The handshake's answer as the client raises it, without a service to give it.
+  sc::test::RaiseForTest(KesGm::Initialized, engine::Json{{"playerId", 1}, {"settings", text}},
+                         KesGm::GameSettings());
   ReadAll(provider, provider.Settings());
 }
 
