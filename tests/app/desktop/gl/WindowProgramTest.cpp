@@ -45,11 +45,28 @@ std::vector<std::string> LevelLines(const std::string& text) {
   return levels;
 }
 
-// The top-level window with this title, as a window manager finds it.
-Window FindWindow(Display* display, Window under, const std::string& title) {
+// The process that made a window (_NET_WM_PID, which SDL sets), or 0.
+long WindowPid(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32)
+    pid = long(*reinterpret_cast<unsigned long*>(data));
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+// The top-level window with this title made by `pid`, as a window manager finds it: tests run in
+// parallel on one display, so the title alone could name another test's game.
+Window FindWindow(Display* display, Window under, const std::string& title, pid_t pid) {
   char* name = nullptr;
   if (XFetchName(display, under, &name) && name) {
-    const bool found = title == name;
+    const bool found = title == name && WindowPid(display, under) == long(pid);
     XFree(name);
     if (found)
       return under;
@@ -61,18 +78,18 @@ Window FindWindow(Display* display, Window under, const std::string& title) {
     return 0;
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i)
-    found = FindWindow(display, children[i], title);
+    found = FindWindow(display, children[i], title, pid);
   if (children)
     XFree(children);
   return found;
 }
 
 // What a window manager sends when the player clicks the close button (ICCCM WM_DELETE_WINDOW).
-bool CloseWindow(const std::string& title) {
+bool CloseWindow(const std::string& title, pid_t pid) {
   Display* display = XOpenDisplay(nullptr);
   if (!display)
     return false;
-  const Window window = FindWindow(display, DefaultRootWindow(display), title);
+  const Window window = FindWindow(display, DefaultRootWindow(display), title, pid);
   if (window) {
     XEvent close{};
     close.xclient.type = ClientMessage;
@@ -187,7 +204,7 @@ TEST_F(WindowProgramTest, ClosingTheWindowMidLevelKeepsTheLastCompletedLevel) {
     return false;
   })) << ReadFile(out())
       << ReadFile(err());
-  ASSERT_TRUE(CloseWindow("Shape Clash"));
+  ASSERT_TRUE(CloseWindow("Shape Clash", game));
   EXPECT_EQ(Wait(game), 0) << ReadFile(err());
   const std::vector<std::string> levels = LevelLines(ReadFile(out()));
   ASSERT_EQ(levels.size(), 1u) << ReadFile(out());
