@@ -64,10 +64,10 @@ View* ActiveView(Manager* manager) {
   return manager ? dynamic_cast<View*>(manager->ActiveView()) : nullptr;
 }
 
-// The screen point at which the slider shows `value`, along its own rectangle.
+// The screen point at which the slider shows `value`, along the rect its pointer moves on.
 bool SliderPoint(const engine::Slider& slider, float value, engine::Vector2& point) {
-  engine::Rect rect;
-  if (!BotScreen::Rect(slider, rect))
+  const engine::Rect rect = slider.DragArea().screenRect();
+  if (rect.width <= 0.5f || rect.height <= 0.5f)
     return false;
   const float span = slider.maxValue() - slider.minValue();
   const float n = span > 0 ? std::clamp((value - slider.minValue()) / span, 0.0f, 1.0f) : 0.0f;

@@ -159,8 +159,18 @@ void Slider::OnDrag(PointerEventData& eventData) {
   UpdateDrag(eventData.position);
 }
 
+const RectTransform& Slider::DragArea() const {
+  const RectTransform* own = gameObject().GetComponent<RectTransform>();
+  for (const RectTransform* part : {_handleRect.get(), _fillRect.get()}) {
+    const RectTransform* container = part && part != own ? part->parentRect() : nullptr;
+    if (container)
+      return *container;
+  }
+  return RequireRectTransform(gameObject());
+}
+
 void Slider::UpdateDrag(Vector2 screenPoint) {
-  RectTransform& rect = RequireRectTransform(gameObject());
+  const RectTransform& rect = DragArea();
   Vector2 local;
   if (!rect.ScreenPointToLocal(screenPoint, local))
     return;

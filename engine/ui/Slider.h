@@ -6,9 +6,11 @@
 //   raised with the new value only when it changes. SetValueWithoutNotify never raises.
 // - Changing minValue, maxValue or wholeNumbers re-clamps the value (raising when it changes).
 // - Pointer down on an interactable slider moves the value to the pointer; dragging follows it.
-//   The pointer maps to the normalized value along the slider's own rect in `direction`
-//   (LeftToRight: left edge = minValue, right edge = maxValue). When the press lands on the
-//   handle, the value keeps the offset between pointer and handle centre, as Unity's does.
+//   The pointer maps to the normalized value along the drag area in `direction` (LeftToRight:
+//   left edge = minValue, right edge = maxValue). The drag area is, as in Unity, the handle's
+//   parent (the handle slide area, so the handle stays under the finger), else the fill's
+//   parent, else the slider's own rect. When the press lands on the handle, the value keeps
+//   the offset between pointer and handle centre, as Unity's does.
 // - Drags start without the drag threshold (the slider reacts to the first pixel).
 // - fillRect / handleRect, when set, follow the value (fill anchorMax, handle anchors).
 #include "engine/core/FieldVisitor.h"
@@ -52,6 +54,8 @@ class Slider final : public Selectable,
   void SetFillRect(RectTransform* rect);
   RectTransform* handleRect() const { return _handleRect.get(); }
   void SetHandleRect(RectTransform* rect);
+  // The rect the pointer moves along (see the rules above).
+  const RectTransform& DragArea() const;
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnInitializePotentialDrag(PointerEventData& eventData) override;

@@ -1,6 +1,7 @@
 // Button, Slider and Mask driven through the event system, as a finger would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/input/PointerInput.h"
@@ -229,6 +230,33 @@ TEST_F(SliderTest, DirectionsAndHandleOffset) {
   MoveTo(At(650));
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);
   EXPECT_EQ(handleRect.anchorMin().x, 0.75f);
+}
+
+// The handle sits in a slide area inset by its own width (as authored sliders are): the
+// pointer maps along that area, so the handle's centre stays under the finger.
+TEST_F(SliderTest, TheHandleStaysUnderTheFingerInAnInsetSlideArea) {
+  slider->SetMinValue(-1);
+  slider->SetMaxValue(1);
+  engine::GameObject& area = MakeRect("HandleArea", slider->transform(), {0, 0}, {0, 0});
+  engine::RectTransform& areaRect = *area.GetComponent<engine::RectTransform>();
+  areaRect.SetAnchors({0, 0}, {1, 1});
+  areaRect.SetSizeDelta({-40, 0});  // 360 px: from screen x 360 to 720
+  engine::GameObject& handle = MakeRect("Handle", area.transform(), {0, 0}, {40, 40});
+  engine::RectTransform& handleRect = *handle.GetComponent<engine::RectTransform>();
+  slider->SetHandleRect(&handleRect);
+  EXPECT_EQ(&slider->DragArea(), &areaRect);
+  Press(At(540));  // on the handle's centre
+  struct Step {
+    float x;
+    float expected;
+  };
+  for (const Step& step :
+       {Step{630, 0.5f}, Step{720, 1}, Step{740, 1}, Step{450, -0.5f}, Step{360, -1}}) {
+    SCOPED_TRACE(step.x);
+    MoveTo(At(step.x));
+    EXPECT_FLOAT_EQ(slider->value(), step.expected);
+    EXPECT_NEAR(handleRect.screenRect().center().x, std::clamp(step.x, 360.0f, 720.0f), 0.01f);
+  }
 }
 
 TEST_F(SliderTest, FillFollowsTheValue) {

@@ -201,10 +201,9 @@ TEST_F(PopupInSceneTest, OpensForThePlayerFitsThePortraitScreenAndTakesTouches) 
     controls.push_back(rect);
   }
 
-  // A finger drags the fat/fit slider to three quarters and taps the confirm button.
+  // A finger drags the fat/fit slider's handle to three quarters and taps the confirm button.
   auto& input = engine::PointerInput::For(engine());
-  const engine::Rect fatFit =
-      popup->FatFitSlider()->gameObject().GetComponent<engine::RectTransform>()->screenRect();
+  const engine::Rect fatFit = popup->FatFitSlider()->DragArea().screenRect();
   const engine::Vector2 start = fatFit.center();
   input.Down(0, start);
   Frames(1);
