@@ -48,10 +48,13 @@ std::vector<const char*> Labels(const std::vector<std::string>& names) {
   return labels;
 }
 
+// Long values wrap inside the panel instead of running past its edge.
 void Row(const char* label, const std::string& value) {
   ImGui::TextUnformatted(label);
   ImGui::SameLine(150);
+  ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(value.c_str());
+  ImGui::PopTextWrapPos();
 }
 
 }  // namespace
