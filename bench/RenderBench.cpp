@@ -40,6 +40,7 @@
 #include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/Series.h"
 #include "bench/support/TimedDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/draw/Atlas.h"
@@ -65,39 +66,7 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Samples of one figure; percentiles by nearest rank.
-class Series {
- public:
-  void Add(double value) {
-    _values.push_back(value);
-    _sorted = false;
-  }
-  bool empty() const { return _values.empty(); }
-  size_t size() const { return _values.size(); }
-  double Percentile(double q) {
-    if (_values.empty())
-      return 0;
-    Sort();
-    const auto rank = size_t(std::ceil(q * double(_values.size())));
-    return _values[std::clamp<size_t>(rank, 1, _values.size()) - 1];
-  }
-  double Max() { return empty() ? 0 : (Sort(), _values.back()); }
-  double Sum() const {
-    double sum = 0;
-    for (double v : _values)
-      sum += v;
-    return sum;
-  }
-
- private:
-  void Sort() {
-    if (!_sorted)
-      std::sort(_values.begin(), _values.end());
-    _sorted = true;
-  }
-  std::vector<double> _values;
-  bool _sorted = true;
-};
+using sc::bench::Series;
 
 struct FrameCost {
   double extractMs = 0, submitMs = 0, finishMs = 0, fullMs = 0;

@@ -52,6 +52,8 @@ class DesktopWindow {
 
   // 0 = no vertical sync; n = wait for n blanks (n > 1 as 1 where the driver knows no more).
   void SetSwapInterval(int interval);
+  // The interval last asked for (-1: none yet), whether or not the driver could honour it.
+  int swapInterval() const { return _swapInterval; }
   void Swap();
   // Where the window is and how large, for the next run.
   WindowSettings Placement() const;

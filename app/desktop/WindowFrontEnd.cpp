@@ -120,10 +120,11 @@ void WindowFrontEnd::AfterFrame() {
   // Overlay seam: the options panel draws over the presented frame.
   if (_overlay)
     _overlay->Frame();
+  const bool paced = _realClock && _paced;
   const int vSync = engine::QualitySettings::vSyncCount();
-  _window->SetSwapInterval(_realClock ? vSync : 0);
+  _window->SetSwapInterval(paced ? vSync : 0);
   _window->Swap();
-  if (_realClock && vSync == 0)
+  if (paced && vSync == 0)
     Pace();
 }
 

@@ -14,6 +14,8 @@
 // - Pacing: QualitySettings::vSyncCount is the swap interval; without vertical sync, on the real
 //   clock, frames are capped at Screen::targetFrameRate (60 when the game sets none). On the
 //   manual clock (a replay with --utc-start, the tests) frames run as fast as they draw.
+//   SetPaced(false) runs as fast as the frames draw on the real clock too (swap interval 0, no
+//   cap, whatever the quality says): a measurement of the frames' own cost.
 // - The window's place and size and the quality setting in force are written to window.json in
 //   the data folder at detach and read at open (WindowSettings); a quality remembered there is
 //   stored for the game's live tune when its own store has none (a cleared store).
@@ -51,6 +53,7 @@ class WindowFrontEnd final : public RunnerFrontEnd {
       engine::Engine& engine, SDL_Window* window, void* glContext)>;
   void SetOverlayMaker(OverlayMaker maker) { _makeOverlay = std::move(maker); }
   WindowOverlay* overlay() { return _overlay.get(); }
+  void SetPaced(bool paced) { _paced = paced; }
   DesktopWindow& window() { return *_window; }
   engine::Engine* engine() { return _engine; }
 
@@ -64,6 +67,7 @@ class WindowFrontEnd final : public RunnerFrontEnd {
   std::string _settingsFile;
   WindowSettings _settings;
   bool _realClock;
+  bool _paced = true;
   engine::Engine* _engine = nullptr;
   std::unique_ptr<WindowInput> _input;
   OverlayMaker _makeOverlay;

@@ -15,6 +15,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/QuitSignals.h"
 #include "engine/input/PointerInput.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
 #include "tests/app/desktop/gl/LineFields.h"
 #include "tests/engine/prefs/PrefsFixture.h"
@@ -143,6 +144,31 @@ TEST_F(WindowPlayTest, MousePlaysALiftingLevelAndClosingTheWindowSavesIt) {
   const WindowSettings kept = WindowSettings::Load(data() + "/window.json");
   EXPECT_EQ(kept.width, 180);
   EXPECT_EQ(kept.height, 320);
+}
+
+// A measurement's run (SetPaced(false)) swaps without waiting for a blank on the real clock, even
+// when the quality asks for vertical sync; the shipping pacing honours it.
+TEST_F(WindowPlayTest, UnpacedFramesSwapWithoutVerticalSyncOnTheRealClock) {
+  _window.reset();
+  _options.realTime = true;
+  std::string why;
+  _window = WindowFrontEnd::Open(_options, data(), why);
+  ASSERT_TRUE(_window) << why;
+  std::ostringstream out, err;
+  HeadlessRunner runner(_options, out, err);
+  runner.SetFrontEnd(_window.get());
+  ASSERT_TRUE(runner.Start()) << err.str();
+  const int vSync = engine::QualitySettings::vSyncCount();
+  engine::QualitySettings::SetVSyncCount(1);
+  ASSERT_TRUE(runner.StepFrame());
+  const int paced = _window->window().swapInterval();
+  _window->SetPaced(false);
+  ASSERT_TRUE(runner.StepFrame());
+  const int unpaced = _window->window().swapInterval();
+  engine::QualitySettings::SetVSyncCount(vSync);
+  runner.Finish();
+  EXPECT_EQ(paced, 1);
+  EXPECT_EQ(unpaced, 0);
 }
 
 }  // namespace
