@@ -2,13 +2,16 @@
 // on the manual clock: a new player (fresh data folder) at the player level whose list entry is
 // that contest (1 lifting, 2 eating, 3 slam dunk in the scene's interleaved list) plays it from
 // the loaded main scene to GameEnded. Reported per level: frames, contest frames (GameStarted to
-// GameEnded), µs per frame and per contest frame, frames per wall second, heap allocations per
-// contest frame, and the time Start takes (scene load).
+// GameEnded), µs per frame, frames per wall second and the time Start takes (scene load); for the
+// contest frames the engine's frame (StepFrame) as mean, p50, p99 and max with its heap
+// allocations, and apart from it the autoplay bot's Act (mean, p99, its share of the frame). The
+// bot acts from the bench, before StepFrame, through a front end that shows nothing: StepFrame
+// then runs exactly what it runs headless, minus the bot, so the two are timed separately.
 //
 // `bench_LevelBench --once [--seed N] [--level L]` plays one level outside Google Benchmark and
 // prints its frame counts; under callgrind (bench/callgrind.sh, --collect-atstart=no) only the
-// contest frames' StepFrame calls are collected, so the total Ir over the contest frames gives the
-// instructions per contest frame.
+// contest frames' StepFrame calls are collected (not the bot's Act), so the total Ir over the
+// contest frames gives the engine's instructions per contest frame.
 #include <benchmark/benchmark.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -25,11 +28,15 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "app/headless/AutoplayBot.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
+#include "app/headless/RunnerFrontEnd.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/Series.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/StatKeys.h"
 
@@ -67,6 +74,15 @@ class TempDataDir {
   std::string _path;
 };
 
+// Lets the bench act for the bot: with a front end the runner leaves the bot to its caller.
+class SilentFrontEnd final : public app::RunnerFrontEnd {
+ public:
+  void Attach(engine::Engine&) override {}
+  bool BeforeFrame() override { return true; }
+  void AfterFrame() override {}
+  void Detach() override {}
+};
+
 struct LevelRun {
   bool ok = false;
   std::string error;
@@ -76,8 +92,18 @@ struct LevelRun {
   double stepSeconds = 0;
   double contestSeconds = 0;
   uint64_t contestAllocations = 0;
+  double botSeconds = 0;  // the bot's Act over the contest frames
+  uint64_t botAllocations = 0;
+  sc::bench::Series contestMicros;  // engine frame, per contest frame
+  sc::bench::Series botMicros;      // bot's Act, per contest frame
   bool won = false;
 };
+
+LevelRun Failed(std::string error) {
+  LevelRun run;
+  run.error = std::move(error);
+  return run;
+}
 
 app::RunOptions LevelOptions(uint32_t seed, const std::string& dataDir) {
   app::RunOptions options;
@@ -109,6 +135,20 @@ bool StorePlayerLevel(const std::string& dataDir, int playerLevel) {
   return true;
 }
 
+// The bot's move for the coming frame, as StepFrame makes it headless; returns its seconds and
+// adds its allocations to `allocations` (if given). Nothing once the run is over.
+double Act(app::HeadlessRunner& runner, uint64_t* allocations) {
+  if (runner.finished() || !runner.bot())
+    return 0;
+  sc::bench::AllocationScope scope;
+  const auto t0 = Clock::now();
+  runner.bot()->Act();
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (allocations)
+    *allocations += scope.count();
+  return seconds;
+}
+
 // Plays the level at `playerLevel`; with `collect`, callgrind collects during the contest frames
 // only.
 LevelRun PlayLevel(uint32_t seed, int playerLevel, bool collect, const std::string& dataDir = {}) {
@@ -122,12 +162,15 @@ LevelRun PlayLevel(uint32_t seed, int playerLevel, bool collect, const std::stri
   bool expected = false;
   {
     app::HeadlessRunner runner(LevelOptions(seed, data.path()), out, err);
+    SilentFrontEnd frontEnd;
+    runner.SetFrontEnd(&frontEnd);
     const auto begin = Clock::now();
     const bool started = runner.Start();
     run.startSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
     bool more = started;
     while (more) {
       const bool contest = runner.inLevel();
+      const double botSeconds = Act(runner, contest ? &run.botAllocations : nullptr);
       sc::bench::AllocationScope allocations;
       if (collect && contest)
         CALLGRIND_TOGGLE_COLLECT;
@@ -137,11 +180,14 @@ LevelRun PlayLevel(uint32_t seed, int playerLevel, bool collect, const std::stri
       if (collect && contest)
         CALLGRIND_TOGGLE_COLLECT;
       ++run.frames;
-      run.stepSeconds += seconds;
+      run.stepSeconds += seconds + botSeconds;
       if (contest) {
         ++run.contestFrames;
         run.contestSeconds += seconds;
         run.contestAllocations += allocations.count();
+        run.botSeconds += botSeconds;
+        run.contestMicros.Add(seconds * 1e6);
+        run.botMicros.Add(botSeconds * 1e6);
       }
     }
     run.ok =
@@ -155,8 +201,8 @@ LevelRun PlayLevel(uint32_t seed, int playerLevel, bool collect, const std::stri
   if (!run.ok)
     run.error = err.str().empty() ? "the level did not end with a report" : err.str();
   else if (!expected)
-    run = LevelRun{false, std::string("level ") + std::to_string(playerLevel) + " is not a " +
-                              app::ToString(ContestAt(playerLevel)) + " level"};
+    run = Failed(std::string("level ") + std::to_string(playerLevel) + " is not a " +
+                 app::ToString(ContestAt(playerLevel)) + " level");
   return run;
 }
 
@@ -179,6 +225,11 @@ void BM_Level(benchmark::State& state) {
     total.stepSeconds += run.stepSeconds;
     total.contestSeconds += run.contestSeconds;
     total.contestAllocations += run.contestAllocations;
+    total.botSeconds += run.botSeconds;
+    total.botAllocations += run.botAllocations;
+    // Percentiles over every level's contest frames.
+    total.contestMicros.Add(run.contestMicros);
+    total.botMicros.Add(run.botMicros);
   }
   const double levels = double(state.iterations());
   const double contestFrames = double(std::max<int64_t>(total.contestFrames, 1));
@@ -186,8 +237,16 @@ void BM_Level(benchmark::State& state) {
   state.counters["contest_frames"] = double(total.contestFrames) / levels;
   state.counters["us_per_frame"] = total.stepSeconds * 1e6 / double(total.frames);
   state.counters["us_per_contest_frame"] = total.contestSeconds * 1e6 / contestFrames;
+  state.counters["contest_p50_us"] = total.contestMicros.Percentile(0.50);
+  state.counters["contest_p99_us"] = total.contestMicros.Percentile(0.99);
+  state.counters["contest_max_us"] = total.contestMicros.Max();
+  state.counters["bot_us_per_contest_frame"] = total.botSeconds * 1e6 / contestFrames;
+  state.counters["bot_p99_us"] = total.botMicros.Percentile(0.99);
+  state.counters["bot_share"] =
+      total.botSeconds / std::max(total.botSeconds + total.contestSeconds, 1e-12);
   state.counters["fps"] = double(total.frames) / total.stepSeconds;
   state.counters["allocs_per_contest_frame"] = double(total.contestAllocations) / contestFrames;
+  state.counters["bot_allocs_per_contest_frame"] = double(total.botAllocations) / contestFrames;
   state.counters["start_ms"] = total.startSeconds * 1e3 / levels;
 }
 BENCHMARK(BM_Level)

@@ -13,6 +13,10 @@ class Series {
     _values.push_back(value);
     _sorted = false;
   }
+  void Add(const Series& other) {
+    _values.insert(_values.end(), other._values.begin(), other._values.end());
+    _sorted = _values.size() == other._values.size() && other._sorted;
+  }
   bool empty() const { return _values.empty(); }
   size_t size() const { return _values.size(); }
   double Percentile(double q) {
