@@ -53,6 +53,7 @@ Routine Sleeper() {
     co_yield engine::WaitForSeconds(1e6f);
 }
 
+// `routines`: those resumed each frame (a routine left waiting costs the frame only its check).
 void SetPerRoutine(benchmark::State& state, int routines, uint64_t allocations) {
   state.counters["per_routine"] =
       benchmark::Counter(double(state.iterations()) * routines,
@@ -72,7 +73,7 @@ void BM_RunnerFrame_HalfTimedHalfNextFrame(benchmark::State& state) {
   sc::bench::AllocationScope allocations;
   for (auto _ : state)
     Frame(time, runner);
-  SetPerRoutine(state, kRoutines, allocations.count());
+  SetPerRoutine(state, kRoutines / 2, allocations.count());
 }
 BENCHMARK(BM_RunnerFrame_HalfTimedHalfNextFrame);
 
@@ -112,12 +113,14 @@ void BM_BareCoroutineResume(benchmark::State& state) {
   std::vector<std::coroutine_handle<>> handles;
   for (int i = 0; i < kRoutines; ++i)
     handles.push_back(BareLoop().handle);
+  sc::bench::AllocationScope allocations;
   for (auto _ : state)
     for (auto h : handles)
       h.resume();
+  const uint64_t allocated = allocations.count();
   for (auto h : handles)
     h.destroy();
-  SetPerRoutine(state, kRoutines, 0);
+  SetPerRoutine(state, kRoutines, allocated);
 }
 BENCHMARK(BM_BareCoroutineResume);
 
