@@ -4,9 +4,10 @@
 // through a setter into a flat array of targets) with in-out-quad easing, 1 s long, yoyo loops
 // forever, stepped at 60 Hz for 600 frames; and 1,000 sequences of three such tweens (0.5, 0.25,
 // 0.25 s) looping as yoyo. The UI case moves N anchored positions and fades N images the same way
-// (kinds the ui module adds to the tween core). Reported: ns per tween update (counter
-// ns_per_update), ns per tween made (ns_per_create), heap allocations per frame and per made tween
-// once the pool is warm.
+// (kinds the ui module adds to the tween core). Reported: time per tween update (counter
+// ns_per_update; a sequence counts its one active leg), time per tween made (ns_per_create), both
+// printed with their SI prefix (ns) and held in seconds in the JSON output, and heap allocations
+// per frame and per made tween once the pool is warm.
 #include <benchmark/benchmark.h>
 #include <tweeny.h>
 
@@ -68,11 +69,15 @@ struct EngineWorld {
   }
 };
 
+// Seconds per item, `items` per iteration: Google Benchmark prints it as "8.1ns".
+benchmark::Counter SecondsPer(double items) {
+  return benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void ReportFrames(benchmark::State& state, double updatesPerFrame, uint64_t allocations,
                   double frames) {
-  state.counters["ns_per_update"] = benchmark::Counter(
-      updatesPerFrame * kFrames * 1e-9,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_update"] = SecondsPer(updatesPerFrame * kFrames);
   state.counters["allocs_per_frame"] = double(allocations) / frames;
 }
 
@@ -158,9 +163,7 @@ void BM_Engine_Create(benchmark::State& state) {
     world.Reset();
     state.ResumeTiming();
   }
-  state.counters["ns_per_create"] =
-      benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+  state.counters["ns_per_create"] = SecondsPer(double(n));
   state.counters["allocs_per_create"] = double(allocations) / double(n * state.iterations());
 }
 
@@ -180,8 +183,8 @@ void BM_Engine_Sequences(benchmark::State& state) {
     allocations += scope.count();
     frames += kFrames;
   }
-  // A sequence update drives its current tween; counted per tween of the sequence (3 per).
-  ReportFrames(state, double(n * 3), allocations, frames);
+  // A sequence update drives only its current leg: one tween updated per sequence.
+  ReportFrames(state, double(n), allocations, frames);
 }
 
 void BM_Engine_CreateSequences(benchmark::State& state) {
@@ -202,9 +205,7 @@ void BM_Engine_CreateSequences(benchmark::State& state) {
     state.ResumeTiming();
   }
   // Per tween made: each sequence is four pooled tweens (itself and three legs); counted as 3.
-  state.counters["ns_per_create"] =
-      benchmark::Counter(double(n * 3) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
+  state.counters["ns_per_create"] = SecondsPer(double(n * 3));
   state.counters["allocs_per_create"] = double(allocations) / double(n * 3 * state.iterations());
 }
 
@@ -288,9 +289,7 @@ void BM_Tweeny_Create(benchmark::State& state) {
     manager.entries.clear();
     state.ResumeTiming();
   }
-  state.counters["ns_per_create"] =
-      benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+  state.counters["ns_per_create"] = SecondsPer(double(n));
   state.counters["allocs_per_create"] = double(allocations) / double(n * state.iterations());
 }
 
@@ -315,7 +314,7 @@ void BM_Tweeny_Sequences(benchmark::State& state) {
     manager.entries.push_back({std::move(tween), &manager.targets[i], kFrame, -1});
   }
   manager.Step();
-  StepAndReport(state, manager, double(n * 3));
+  StepAndReport(state, manager, double(n));  // one leg active, as in the engine's sequences
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // tween.js and gsap on the workload of bench/TweenBench.cpp: N tweens of three floats ({x, y, z})
 // with in-out-quad easing, 1 s, yoyo forever, stepped by hand at 60 Hz for 600 frames; and 1,000
-// timelines of three tweens (0.5, 0.25, 0.25 s) looping as yoyo. Prints ns per tween update, ns
-// per tween made and heap bytes per frame (heapUsed growth with GC held off: an estimate, V8
+// timelines of three tweens (0.5, 0.25, 0.25 s) looping as yoyo. Prints ns per tween update (a
+// sequence counts its one active leg), ns per tween made and heap bytes per frame (heapUsed growth with GC held off: an estimate, V8
 // does not count allocations).
 import * as TWEEN from '@tweenjs/tween.js';
 import gsap from 'gsap';
@@ -63,21 +63,26 @@ function benchTweenJsSequences(n) {
   for (let i = 0; i < n; i++) {
     const target = { x: 0, y: 0, z: 0 };
     const end = endOf(i);
+    const back = { x: -end.x, y: -end.y, z: -end.z };
+    const zero = { x: 0, y: 0, z: 0 };
+    // tween.js has no timelines and cannot yoyo a chain: the three legs forward, then the same
+    // legs backward (in-out quad is symmetric, so a reversed leg is the plain tween back), in a
+    // chain that starts over when it ends.
     const legs = [
       new TWEEN.Tween(target, group).to(end, 500),
-      new TWEEN.Tween(target, group).to({ x: -end.x, y: -end.y, z: -end.z }, 250),
-      new TWEEN.Tween(target, group).to({ x: 0, y: 0, z: 0 }, 250),
+      new TWEEN.Tween(target, group).to(back, 250),
+      new TWEEN.Tween(target, group).to(zero, 250),
+      new TWEEN.Tween(target, group).to(back, 250),
+      new TWEEN.Tween(target, group).to(end, 250),
+      new TWEEN.Tween(target, group).to(zero, 500),
     ];
     for (const leg of legs) leg.easing(TWEEN.Easing.Quadratic.InOut);
-    // tween.js has no timelines: a chain that starts over when it ends.
-    legs[0].chain(legs[1]);
-    legs[1].chain(legs[2]);
-    legs[2].chain(legs[0]);
+    legs.forEach((leg, k) => leg.chain(legs[(k + 1) % legs.length]));
     legs[0].start(0);
   }
-  const nsPerCreate = Number(process.hrtime.bigint() - t0) / (n * 3);
+  const nsPerCreate = Number(process.hrtime.bigint() - t0) / (n * 6);
   const { nsPerFrame, bytesPerFrame } = runFrames((f) => group.update(f * FRAME_MS));
-  report('tween.js', 'sequences', n, nsPerFrame / (n * 3), nsPerCreate, bytesPerFrame);
+  report('tween.js', 'sequences', n, nsPerFrame / n, nsPerCreate, bytesPerFrame);
   group.removeAll();
 }
 
@@ -128,7 +133,7 @@ function benchGsapSequences(n) {
     time += 1 / 60;
     gsap.updateRoot(time);
   });
-  report('gsap', 'sequences', n, nsPerFrame / (n * 3), nsPerCreate, bytesPerFrame);
+  report('gsap', 'sequences', n, nsPerFrame / n, nsPerCreate, bytesPerFrame);
   for (const t of timelines) t.kill();
 }
 
