@@ -36,6 +36,7 @@
 #include "app/headless/RunOptions.h"
 #include "app/headless/RunnerFrontEnd.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/BenchDataDir.h"
 #include "bench/support/Series.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/StatKeys.h"
@@ -44,35 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// A private folder for one run's player data, removed afterwards: a fresh temporary one, or
-// `fixed` emptied first (the same path every run keeps callgrind counts equal across runs).
-class TempDataDir {
- public:
-  explicit TempDataDir(const std::string& fixed = {}) {
-    std::error_code error;
-    if (!fixed.empty()) {
-      fs::remove_all(fixed, error);
-      if (fs::create_directories(fixed, error))
-        _path = fixed;
-      return;
-    }
-    std::string pattern = (fs::temp_directory_path() / "sc-levelbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-      _path = pattern;
-  }
-  ~TempDataDir() {
-    std::error_code error;
-    if (!_path.empty())
-      fs::remove_all(_path, error);
-  }
-  TempDataDir(const TempDataDir&) = delete;
-  TempDataDir& operator=(const TempDataDir&) = delete;
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
-};
 
 // Lets the bench act for the bot: with a front end the runner leaves the bot to its caller.
 class SilentFrontEnd final : public app::RunnerFrontEnd {
@@ -153,7 +125,7 @@ double Act(app::HeadlessRunner& runner, uint64_t* allocations) {
 // only.
 LevelRun PlayLevel(uint32_t seed, int playerLevel, bool collect, const std::string& dataDir = {}) {
   LevelRun run;
-  TempDataDir data(dataDir);
+  sc::bench::BenchDataDir data("levelbench", dataDir);
   if (data.path().empty() || !StorePlayerLevel(data.path(), playerLevel)) {
     run.error = "cannot make a data folder with the player's level";
     return run;

@@ -40,6 +40,7 @@
 #include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/BenchDataDir.h"
 #include "bench/support/Series.h"
 #include "bench/support/TimedDevice.h"
 #include "engine/core/Engine.h"
@@ -84,27 +85,6 @@ struct ContestFigures {
 
 struct ScreenFigures {
   Series draws, uiDraws;
-};
-
-// A private folder for the run's player data, removed afterwards.
-class TempDataDir {
- public:
-  TempDataDir() {
-    std::string pattern = (fs::temp_directory_path() / "sc-renderbench-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-      _path = pattern;
-  }
-  ~TempDataDir() {
-    std::error_code error;
-    if (!_path.empty())
-      fs::remove_all(_path, error);
-  }
-  TempDataDir(const TempDataDir&) = delete;
-  TempDataDir& operator=(const TempDataDir&) = delete;
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
 };
 
 // The views the trace says are open ("trace 2.50 popup opened CharCustomization"), read from the
@@ -274,7 +254,7 @@ void Record(Run& run, const FrameCost& cost, bool contest, int level, const Open
 
 Run Play(uint32_t seed, Gpu& gpu) {
   Run run;
-  TempDataDir data;
+  sc::bench::BenchDataDir data("renderbench");
   if (data.path().empty())
     return Run::Failed("cannot make a data folder");
   std::ostringstream out, err;

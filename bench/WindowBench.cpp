@@ -46,6 +46,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/headless/LevelReport.h"
 #include "app/headless/RunOptions.h"
+#include "bench/support/BenchDataDir.h"
 #include "bench/support/Series.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -80,34 +81,15 @@ struct Args {
   int width = 540, height = 960;  // the window, in screen coordinates
 };
 
-// A private folder for a run's player data, removed afterwards; its window.json opens the window
-// at the bench's size.
-class TempDataDir {
- public:
-  TempDataDir(int width, int height) {
-    std::string pattern = (fs::temp_directory_path() / "sc-windowbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      return;
-    _path = pattern;
-    std::ofstream(fs::path(_path) / app::WindowSettings::FileName)
-        << fmt::format(R"({{"x": 0, "y": 0, "width": {}, "height": {}}})", width, height);
-  }
-  ~TempDataDir() {
-    std::error_code error;
-    if (!_path.empty())
-      fs::remove_all(_path, error);
-  }
-  TempDataDir(const TempDataDir&) = delete;
-  TempDataDir& operator=(const TempDataDir&) = delete;
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
-};
-
 // One window run of the game: its data folder, window and runner.
+// window.json in the run's data folder opens the window at the bench's size.
+void WriteWindowSize(const std::string& folder, int width, int height) {
+  std::ofstream(fs::path(folder) / app::WindowSettings::FileName)
+      << fmt::format(R"({{"x": 0, "y": 0, "width": {}, "height": {}}})", width, height);
+}
+
 struct WindowRun {
-  std::unique_ptr<TempDataDir> data;
+  std::unique_ptr<sc::bench::BenchDataDir> data;
   std::unique_ptr<app::WindowFrontEnd> window;
   std::ostringstream out, err;
   std::unique_ptr<app::HeadlessRunner> runner;
@@ -122,11 +104,12 @@ struct WindowRun {
 
 std::unique_ptr<WindowRun> StartRun(const Args& args, bool autoplay, int levels) {
   auto run = std::make_unique<WindowRun>();
-  run->data = std::make_unique<TempDataDir>(args.width, args.height);
+  run->data = std::make_unique<sc::bench::BenchDataDir>("windowbench");
   if (run->data->path().empty()) {
     run->error = "cannot make a data folder";
     return run;
   }
+  WriteWindowSize(run->data->path(), args.width, args.height);
   app::RunOptions options;
   options.dataDir = run->data->path();
   options.seed = args.seed;
