@@ -38,7 +38,6 @@ fs::path Program() {
 using app::test::LinesOf;
 using sc::test::ReadFile;
 
-
 // A word-separated field of a level or summary line: the one after `name`.
 std::string FieldAfter(const std::string& line, const std::string& name) {
   std::istringstream in(line);
@@ -65,19 +64,8 @@ class ProgramStoreTest : public ::testing::Test {
   pid_t Spawn(const std::string& name, int levels = 100000) {
     std::vector<std::string> all = {Program().string(), "--headless", "--data-dir",
                                     data().string(),    "--levels",   std::to_string(levels)};
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = sc::test::SpawnProgram(all, out(name), err(name));
+    EXPECT_NE(pid, -1);
     _running.push_back(pid);
     return pid;
   }

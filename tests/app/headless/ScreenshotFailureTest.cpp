@@ -73,26 +73,8 @@ class NoContextProgramTest : public ::testing::Test {
                                     "--data-dir",
                                     (_dir.path() / (name + "-data")).string()};
     all.insert(all.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = environment;
-    for (char** at = environ; *at; ++at)
-      env.emplace_back(*at);
-    std::vector<char*> envp;
-    for (std::string& variable : env)
-      envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = sc::test::SpawnProgram(all, out(name), err(name), environment);
+    EXPECT_NE(pid, -1);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);

@@ -142,19 +142,8 @@ class WindowProgramTest : public ::testing::Test {
     std::vector<std::string> all = {Program().string(), "--data-dir", data().string(),
                                     "--utc-start", "2026-12-31T12:00:00Z"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all)
-      argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = sc::test::SpawnProgram(all, out(), err());
+    EXPECT_NE(pid, -1);
     _running.push_back(pid);
     return pid;
   }
