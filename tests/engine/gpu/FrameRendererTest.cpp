@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gpu/ForwardingDevice.h"
 #include "engine/gpu/RecordingDevice.h"
 #include "engine/log/LogCapture.h"
 
@@ -22,40 +23,13 @@ using engine::Vector4;
 using namespace engine::gpu;
 
 // A recording device whose pipelines of one label fail to build, as a driver without a feature.
-class FailingPipelineDevice final : public GpuDevice {
+class FailingPipelineDevice final : public ForwardingDevice {
  public:
-  explicit FailingPipelineDevice(std::string failing) : _failing(std::move(failing)) {}
-  Buffer MakeBuffer(const BufferDesc& d) override { return inner.MakeBuffer(d); }
-  void UpdateBuffer(Buffer b, const void* d, size_t s) override { inner.UpdateBuffer(b, d, s); }
-  Image MakeImage(const ImageDesc& d) override { return inner.MakeImage(d); }
-  void UpdateImage(Image i, int x, int y, int w, int h, const void* p) override {
-    inner.UpdateImage(i, x, y, w, h, p);
-  }
-  Shader MakeShader(const ShaderDesc& d) override { return inner.MakeShader(d); }
+  explicit FailingPipelineDevice(std::string failing)
+      : ForwardingDevice(inner), _failing(std::move(failing)) {}
   Pipeline MakePipeline(const PipelineDesc& d) override {
     return d.label == _failing ? Pipeline{} : inner.MakePipeline(d);
   }
-  Pass MakePass(const PassDesc& d) override { return inner.MakePass(d); }
-  void Destroy(Buffer b) override { inner.Destroy(b); }
-  void Destroy(Image i) override { inner.Destroy(i); }
-  void Destroy(Shader s) override { inner.Destroy(s); }
-  void Destroy(Pipeline p) override { inner.Destroy(p); }
-  void Destroy(Pass p) override { inner.Destroy(p); }
-  void BeginPass(Pass p, const PassAction& a, int w, int h) override {
-    inner.BeginPass(p, a, w, h);
-  }
-  void ApplyViewport(int x, int y, int w, int h) override { inner.ApplyViewport(x, y, w, h); }
-  void ApplyScissor(const ScissorRect& r, bool e) override { inner.ApplyScissor(r, e); }
-  void ApplyPipeline(Pipeline p) override { inner.ApplyPipeline(p); }
-  void ApplyBindings(const Bindings& b) override { inner.ApplyBindings(b); }
-  void ApplyUniforms(bool f, std::span<const float> v) override { inner.ApplyUniforms(f, v); }
-  void Draw(int first, int count, int instances) override { inner.Draw(first, count, instances); }
-  void EndPass() override { inner.EndPass(); }
-  void Commit() override { inner.Commit(); }
-  std::vector<uint8_t> ReadPixels(Image i, int w, int h) override {
-    return inner.ReadPixels(i, w, h);
-  }
-  const FrameStats& stats() const override { return inner.stats(); }
   std::string name() const override { return "failing " + _failing; }
 
   RecordingDevice inner;
