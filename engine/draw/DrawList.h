@@ -101,7 +101,19 @@ struct DrawList {
   std::vector<UiQuad> ui;             // painter's order, bottom to top
   Vector2 uiSize{1080, 1920};
 
-  void Clear() { *this = DrawList(); }
+  // Back to an empty frame; the lists keep their capacity, so a frame like the last one
+  // allocates no list storage.
+  void Clear() {
+    camera = DrawCamera();
+    sky = DrawSky();
+    ambient = DrawList().ambient;
+    uiSize = DrawList().uiSize;
+    lights.clear();
+    meshes.clear();
+    particles.clear();
+    worldQuads.clear();
+    ui.clear();
+  }
 };
 
 }  // namespace engine
