@@ -94,7 +94,10 @@ ScreenshotRecorder::~ScreenshotRecorder() {
 }
 
 void ScreenshotRecorder::OnScreenChange(const std::string& change) {
-  _pending.push_back({change, _engine.time().time + SettleSeconds});
+  // A view already shown before the first frame (the loading panel) has no opening to wait
+  // for, and may be gone sooner than the settling time.
+  const double settle = _engine.time().frameCount == 0 ? 0.0 : SettleSeconds;
+  _pending.push_back({change, _engine.time().time + settle});
 }
 
 void ScreenshotRecorder::BeforeFrame() {

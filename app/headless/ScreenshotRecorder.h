@@ -25,6 +25,7 @@ namespace app {
 class ScreenshotRecorder {
  public:
   // The delay after a change before its picture: the open and fade tweens last up to 0.5 s.
+  // Views shown before the first frame are taken at once.
   static constexpr double SettleSeconds = 0.6;
 
   static std::unique_ptr<ScreenshotRecorder> Make(engine::Engine& engine, std::string folder,
