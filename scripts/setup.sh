@@ -11,7 +11,7 @@ game=(
   cmake ninja-build g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libcli11-dev
   libfreetype-dev fonts-dejavu-core fonts-comfortaa libsdl2-dev libsdl2-image-dev libbullet-dev
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev
   libepoxy-dev libegl-dev libpng-dev libgl1 libgles2 libegl-mesa0 libgl1-mesa-dri
   libimgui-dev
 )
