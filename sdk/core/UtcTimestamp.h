@@ -1,0 +1,11 @@
+#pragma once
+// UtcTimestamp: "yyyy-mm-dd hh:mm:ss.SSS" in UTC, the event-time text of the engine-analytics and
+// attribution services.
+#include <cstdint>
+#include <string>
+
+namespace sdk {
+
+std::string UtcTimestamp(int64_t unixMs);
+
+}  // namespace sdk

@@ -1,0 +1,62 @@
+#include "sdk/gameanalytics/GameAnalyticsEventId.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+
+namespace sdk {
+namespace {
+
+// The collector's character class; \s there is JavaScript's, of which ASCII ids meet these.
+bool IsEventIdCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (std::isalnum(byte))
+    return true;
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\f':
+    case '\v':
+    case '-':
+    case '_':
+    case '.':
+    case '(':
+    case ')':
+    case '!':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> GameAnalyticsEventId::Problem(std::string_view id) {
+  if (id.empty())
+    return "the id is empty";
+  size_t part = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(id.find(':', start), id.size());
+    ++part;
+    if (part > MaxParts)
+      return fmt::format("more than {} parts", MaxParts);
+    const std::string_view text = id.substr(start, end - start);
+    if (text.empty())
+      return fmt::format("part {} is empty", part);
+    if (text.size() > MaxPartLength)
+      return fmt::format("part {} is longer than {} characters", part, MaxPartLength);
+    for (const char c : text)
+      if (!IsEventIdCharacter(c))
+        return fmt::format("part {} holds a character outside A-Z a-z 0-9 space - _ . ( ) ! ?",
+                           part);
+    if (end == id.size())
+      return std::nullopt;
+    start = end + 1;
+  }
+}
+
+}  // namespace sdk
