@@ -54,8 +54,12 @@ std::unique_ptr<WebRequest> WebRequest::Post(std::string url, const WWWForm& for
   return std::unique_ptr<WebRequest>(new WebRequest(std::move(url), form.Encode()));
 }
 
-WebRequest::WebRequest(std::string url, std::string body)
-    : _url(std::move(url)), _body(std::move(body)) {}
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::unique_ptr<WebRequest>(new WebRequest(std::move(url), {}, true));
+}
+
+WebRequest::WebRequest(std::string url, std::string body, bool get)
+    : _url(std::move(url)), _body(std::move(body)), _get(get) {}
 
 WebRequest::~WebRequest() {
   if (_pump)

@@ -1,9 +1,10 @@
 #pragma once
-// WebRequest: one HTTP POST of a URL-encoded form, driven by the engine's network pump and
-// observed from routines; nothing about it ever blocks the main thread.
+// WebRequest: one HTTP POST of a URL-encoded form, or one GET, driven by the engine's network pump
+// and observed from routines; nothing about it ever blocks the main thread.
 //
 // Rules:
-// - Post() builds the request; SendWebRequest() hands it to the pump of the current engine (its
+// - Post() or Get() builds the request (a GET sends no body; the chunked and continue switches
+//   concern bodies only); SendWebRequest() hands it to the pump of the current engine (its
 //   WebRequests subsystem, pumped once per frame in InputNetwork, before Update), so a routine
 //   that sent it sees isDone() on a later frame: `co_yield request->UntilDone();`.
 // - Time-out in whole seconds (0 = none) is measured on the engine's unscaled clock from the
@@ -37,6 +38,7 @@ class WebRequest {
   static constexpr size_t MaxAnswerBytes = size_t(1) << 20;
 
   static std::unique_ptr<WebRequest> Post(std::string url, const WWWForm& form);
+  static std::unique_ptr<WebRequest> Get(std::string url);
   ~WebRequest();
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
@@ -52,6 +54,7 @@ class WebRequest {
   WaitUntil UntilDone() const;
 
   const std::string& url() const { return _url; }
+  const char* method() const { return _get ? "GET" : "POST"; }
   const std::string& body() const { return _body; }  // the encoded form
   long responseCode() const { return _responseCode; }
   const std::string& text() const { return _text; }
@@ -59,10 +62,11 @@ class WebRequest {
 
  private:
   friend class WebRequestPump;
-  WebRequest(std::string url, std::string body);
+  WebRequest(std::string url, std::string body, bool get = false);
 
   std::string _url;
   std::string _body;
+  bool _get = false;
   int _timeout = 0;
   bool _chunked = false;
   bool _useHttpContinue = true;

@@ -125,21 +125,25 @@ void WebRequestPump::Add(WebRequest& request) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->answer);
   // A declared length past the cap fails before the body is read.
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(WebRequest::MaxAnswerBytes));
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
   // The chunked and 100-continue switches are HTTP/1.1 framing.
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
 
-  curl_slist* headers =
-      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-  if (!request._useHttpContinue)
-    headers = curl_slist_append(headers, "Expect:");
-  if (request._chunked) {
-    headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadBody);
-    curl_easy_setopt(easy, CURLOPT_READDATA, &transfer->source);
+  curl_slist* headers = nullptr;
+  if (request._get) {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   } else {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request._body.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request._body.size()));
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    if (!request._useHttpContinue)
+      headers = curl_slist_append(headers, "Expect:");
+    if (request._chunked) {
+      headers = curl_slist_append(headers, "Transfer-Encoding: chunked");
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadBody);
+      curl_easy_setopt(easy, CURLOPT_READDATA, &transfer->source);
+    } else {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request._body.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request._body.size()));
+    }
   }
   transfer->headers = headers;
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);

@@ -1,7 +1,8 @@
 #pragma once
 // TestServer: an HTTP server on 127.0.0.1 (any free port) on its own thread, recording what it
 // receives. Routes: "/echo" answers 200 with the raw body; "/status/<code>" answers that code
-// with the body "status <code>"; "/hold" answers only once Release() is called.
+// with the body "status <code>"; "/hold" answers only once Release() is called. GET: "/query"
+// answers the decoded query as "name=value" lines; "/status/<code>" and "/hold" as for POST.
 #include <httplib.h>
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 namespace sc::test {
 
 struct ReceivedRequest {
+  std::string method;
   std::string path;
   std::string body;
   std::vector<std::pair<std::string, std::string>> fields;  // decoded, in order
@@ -60,6 +62,26 @@ class TestServer {
       res.set_content("status " + req.matches[1].str(), "text/plain");
     });
     _server.Post("/hold", [this](const httplib::Request& req, httplib::Response& res) {
+      Record(req, req.body);
+      std::unique_lock lock(_mutex);
+      ++_held;
+      _changed.notify_all();
+      _changed.wait(lock, [this] { return _released; });
+      res.set_content("late", "text/plain");
+    });
+    _server.Get("/query", [this](const httplib::Request& req, httplib::Response& res) {
+      Record(req, req.body);
+      std::string lines;
+      for (const auto& [name, value] : req.params)
+        lines += name + "=" + value + "\n";
+      res.set_content(lines, "text/plain");
+    });
+    _server.Get(R"(/status/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      Record(req, req.body);
+      res.status = std::stoi(req.matches[1].str());
+      res.set_content("status " + req.matches[1].str(), "text/plain");
+    });
+    _server.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
       Record(req, req.body);
       std::unique_lock lock(_mutex);
       ++_held;
@@ -135,6 +157,7 @@ class TestServer {
   }
   void Record(const httplib::Request& req, const std::string& body) {
     ReceivedRequest r;
+    r.method = req.method;
     r.path = req.path;
     r.body = body;
     r.fields = Decode(body);
