@@ -205,6 +205,21 @@ TEST(GameAnalyticsChannelTest, BatchesStopAt500EventsAnd900KilobytesGzipped) {
   EXPECT_EQ(body.back()["event_uuid"], large[capped->events - 1].uuid);
 }
 
+TEST(GameAnalyticsChannelTest, ADamagedRowTravelsUnderItsUuidSoTheCollectorCanNameIt) {
+  GameAnalyticsChannel channel(GaKeys(), "linux 6.1.0");
+  GaAnswerInit(channel, 0);
+  const std::vector<OutboxEvent> events = {GaEvent(1), GaEvent(2, "{truncated"), GaEvent(3)};
+  const auto call = channel.Next(events, kGaNowMs);
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->events, 3u);
+  const json body = GaBody(call->http);
+  EXPECT_EQ(body[1], (json{{"category", "unreadable"}, {"event_uuid", events[1].uuid}}));
+  const json named = json::array({{{"event", body[1]}, {"errors", json::array()}}});
+  const auto outcome = channel.Answer(*call, {400, named.dump(), "", {}}, events);
+  EXPECT_EQ(outcome.kind, Kind::Rejected);
+  EXPECT_EQ(outcome.invalid, std::vector<std::string>{events[1].uuid});
+}
+
 TEST(GameAnalyticsChannelTest, AnswersAreClassified) {
   const auto carried = GaEvents(3);
   const json named =
