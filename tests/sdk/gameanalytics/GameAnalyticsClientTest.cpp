@@ -7,6 +7,9 @@
 
 #include "engine/log/LogCapture.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/time/Time.h"
+#include "sdk/core/Gzip.h"
+#include "sdk/gameanalytics/GameAnalyticsChannel.h"
 #include "sdk/gameanalytics/GameAnalyticsEventId.h"
 #include "tests/sdk/support/MemoryEventQueue.h"
 #include "tests/support/TempDir.h"
@@ -145,6 +148,41 @@ TEST_F(GameAnalyticsClientTest, EventIdsTheCollectorWouldRefuseAreRefusedBeforeQ
       EXPECT_FALSE(problem) << *problem;
       EXPECT_TRUE(log.lines().empty()) << row.id;
     }
+  }
+}
+
+TEST_F(GameAnalyticsClientTest, WhatThisMachineSendsMeetsTheCollectorsAnnotationRules) {
+  GameAnalyticsClient client(queue, sdk::GameAnalyticsDevice::Current());
+  client.Initialize();
+  ASSERT_TRUE(client.NewDesignEvent("FirstOpen"));
+  client.EndSession();
+  sdk::GameAnalyticsChannel channel({"http://127.0.0.1:9", "key", "secret"},
+                                    sdk::GameAnalyticsDevice::Current().osVersion);
+  const auto events = queue.Events();
+  const auto init = channel.Next(events, engine::Time::UtcNowMilliseconds());
+  ASSERT_TRUE(init);
+  channel.Answer(*init, {200, R"({"enabled":true,"server_ts":1798718400})", "", {}}, {});
+  const auto call = channel.Next(events, engine::Time::UtcNowMilliseconds());
+  ASSERT_TRUE(call);
+  const json body = json::parse(*sdk::Gzip::Decompress(call->http.body, 1 << 20));
+  ASSERT_EQ(body.size(), 3u);
+  const std::regex ts("^[0-9]{10,11}$");
+  const std::regex os("^linux [0-9]{0,5}(\\.[0-9]{0,5}){0,2}$");
+  const std::regex session("^[a-f0-9]{8}-[a-f0-9]{4}-[a-f0-9]{4}-[a-f0-9]{4}-[a-f0-9]{12}$");
+  for (const json& event : body) {
+    EXPECT_EQ(event["v"], 2);
+    EXPECT_TRUE(std::regex_match(std::to_string(event["client_ts"].get<int64_t>()), ts));
+    EXPECT_EQ(event["sdk_version"], "rest api v2");
+    EXPECT_TRUE(std::regex_match(event["os_version"].get<std::string>(), os)) << event;
+    EXPECT_LE(event["manufacturer"].get<std::string>().size(), 64u);
+    EXPECT_FALSE(event["manufacturer"].get<std::string>().empty());
+    EXPECT_LE(event["device"].get<std::string>().size(), 64u);
+    EXPECT_FALSE(event["device"].get<std::string>().empty());
+    EXPECT_EQ(event["platform"], "linux");
+    EXPECT_TRUE(std::regex_match(event["session_id"].get<std::string>(), session));
+    EXPECT_GE(event["session_num"].get<int>(), 1);
+    EXPECT_LE(event["build"].get<std::string>().size(), 32u);
+    EXPECT_TRUE(event["event_uuid"].is_string());
   }
 }
 
