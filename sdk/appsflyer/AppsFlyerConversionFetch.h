@@ -3,7 +3,8 @@
 // install-data endpoint with WebRequest::Get and handed to the receiver.
 //
 // Rules:
-// - Start() begins one fetch per launch; Update() (once per frame) drives it.
+// - Start() begins one fetch per launch; Update() (once per frame) drives it. It needs a running
+//   engine: the request goes through that engine's WebRequests pump.
 // - 200 with a JSON object: "is_first_launch" is added (true until a first successful fetch has
 //   been handed to a receiver, false on every later launch), the receiver's
 //   onConversionDataSuccess runs, and only then "sdkAfFirstFetchDone" is stored: data missed

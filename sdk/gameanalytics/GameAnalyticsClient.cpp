@@ -24,7 +24,7 @@ GameAnalyticsClient::GameAnalyticsClient(EventQueue& queue, GameAnalyticsDevice 
 
 void GameAnalyticsClient::SetCustomId(const std::string& userId) {
   if (_inSession) {
-    Debug::LogWarning("GameAnalytics: the custom id is set before Initialize; ignored");
+    Debug::LogWarning("GameAnalytics: the custom id must be set before Initialize; ignored");
     return;
   }
   _customId = userId;
