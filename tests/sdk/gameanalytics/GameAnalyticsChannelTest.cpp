@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "engine/device/Sha256.h"
 #include "sdk/core/Base64.h"
@@ -165,6 +167,39 @@ TEST(GameAnalyticsChannelTest, WithoutKeysNothingIsOffered) {
     channel.SetSettings(GaKeys());
     EXPECT_TRUE(channel.Next(events, kGaNowMs));
   }
+}
+
+TEST(GameAnalyticsChannelTest, KeysSetFromTheMainThreadReachTheWorkerWhole) {
+  // The worker signs each call with one set of keys, never half of an old and half of a new one.
+  const sdk::SdkSettings::GameAnalytics a{"http://127.0.0.1:1", "game-a", "secret-a"};
+  const sdk::SdkSettings::GameAnalytics b{"http://127.0.0.1:2", "game-b", "secret-b"};
+  GameAnalyticsChannel channel(a, "linux 6.1.0");
+  std::atomic<bool> stop = false;
+  std::atomic<int> torn = 0, calls = 0;
+  std::thread worker([&] {
+    const auto events = GaEvents(2);
+    while (!stop) {
+      const auto call = channel.Next(events, kGaNowMs);
+      if (!call)
+        continue;
+      ++calls;
+      const bool isA = call->http.url.rfind("http://127.0.0.1:1/v2/game-a/", 0) == 0;
+      const bool isB = call->http.url.rfind("http://127.0.0.1:2/v2/game-b/", 0) == 0;
+      const auto digest = engine::Sha256::Hmac(isA ? "secret-a" : "secret-b", call->http.body);
+      const std::string signature = sdk::Base64::Encode(
+          std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+      if ((!isA && !isB) || GaHeader(call->http, "Authorization") != signature)
+        ++torn;
+      channel.Answer(*call, {200, R"({"enabled":true,"server_ts":1798718400})", "", {}}, events);
+    }
+  });
+  for (int i = 0; i < 2000; ++i)
+    channel.SetSettings(i % 3 == 2 ? sdk::SdkSettings::GameAnalytics{} : i % 2 ? a : b);
+  while (calls < 100)
+    std::this_thread::yield();
+  stop = true;
+  worker.join();
+  EXPECT_EQ(torn, 0);
 }
 
 TEST(GameAnalyticsChannelTest, NewKeysStartWithAnotherInit) {
