@@ -1,0 +1,33 @@
+#pragma once
+// KesGameAnalyticsConnector: reports become GameAnalytics design events.
+//
+// Rules:
+// - The SDK is given the backend's player id and initialized once the backend client is; every
+//   report also waits for it, so none is sent before the SDK knows the player.
+// - The event id is the event name followed by ":" key "_" value for the first four parameters
+//   in their order; the value to sum is not sent.
+#include <optional>
+#include <string>
+
+#include "engine/core/LifeToken.h"
+#include "framework/analytics/KesAnalyticsConnectorBase.h"
+
+namespace framework {
+
+class KesGameAnalyticsConnector : public KesAnalyticsConnectorBase {
+ public:
+  static constexpr int MaxHierarchyParameters = 4;
+
+  std::string ConnectorName() const override { return "Game Analytics"; }
+  void InitializeConnector() override;
+  void Report(const std::string& eventName, std::optional<float> valueToSum,
+              const std::optional<sdk::EventParams>& parameters) override;
+
+  static std::string MapDictionaryToHierarchyString(
+      const std::string& eventName, const std::optional<sdk::EventParams>& parameters);
+
+ private:
+  engine::LifeToken _life;  // the backend may initialize after the connector is gone
+};
+
+}  // namespace framework
