@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,26 +16,37 @@ namespace framework {
 void KesGameAnalyticsConnector::InitializeConnector() {
   KesAnalyticsConnectorBase::InitializeConnector();
   Log.Debug("Waiting for Game Master to initialize.");
-  KesGm::DoAfterInitialized(_life.weak().Guard([] {
-    Log.Debug("Game Master initialized. Initializing the SDK.");
-    sdk::GameAnalyticsApi* sdk = SdkClients::GameAnalytics();
-    if (!sdk)
-      return;
+  KesGm::DoAfterInitialized(_life.weak().Guard([this] { StartSdk(); }));
+}
+
+void KesGameAnalyticsConnector::StartSdk() {
+  Log.Debug("Game Master initialized. Initializing the SDK.");
+  if (sdk::GameAnalyticsApi* sdk = SdkClients::GameAnalytics()) {
     sdk->SetCustomId(std::to_string(KesGm::PlayerId()));
     Log.Debug("Starting  to initialize the SDK");
     Log.Debug("Initializing the GameAnalytics SDK");
     sdk->Initialize();
-  }));
+  }
+  _sdkStarted = true;
+  for (const std::string& eventId : std::exchange(_heldEventIds, {}))
+    SendDesignEvent(eventId);
+}
+
+void KesGameAnalyticsConnector::SendDesignEvent(const std::string& eventId) {
+  if (!_sdkStarted) {
+    _heldEventIds.push_back(eventId);
+    return;
+  }
+  Log.Debug("Game Analytics sending New Design Event");
+  if (sdk::GameAnalyticsApi* sdk = SdkClients::GameAnalytics())
+    sdk->NewDesignEvent(eventId);
 }
 
 void KesGameAnalyticsConnector::Report(const std::string& eventName, std::optional<float>,
                                        const std::optional<sdk::EventParams>& parameters) {
   Log.Debug("Trying to send custom event report with " + ConnectorName());
-  KesGm::DoAfterInitialized(_life.weak().Guard([eventName, parameters] {
-    const std::string eventId = MapDictionaryToHierarchyString(eventName, parameters);
-    Log.Debug("Game Analytics sending New Design Event");
-    if (sdk::GameAnalyticsApi* sdk = SdkClients::GameAnalytics())
-      sdk->NewDesignEvent(eventId);
+  KesGm::DoAfterInitialized(_life.weak().Guard([this, eventName, parameters] {
+    SendDesignEvent(MapDictionaryToHierarchyString(eventName, parameters));
   }));
 }
 

@@ -3,11 +3,13 @@
 //
 // Rules:
 // - The SDK is given the backend's player id and initialized once the backend client is; every
-//   report also waits for it, so none is sent before the SDK knows the player.
+//   report also waits for it, and for the SDK's own start: a report whose wait ends first (the
+//   "FirstOpen" asked for before the connectors listened) is held until the SDK knows the player.
 // - The event id is the event name followed by ":" key "_" value for the first four parameters
 //   in their order; the value to sum is not sent.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/LifeToken.h"
 #include "framework/analytics/KesAnalyticsConnectorBase.h"
@@ -27,6 +29,11 @@ class KesGameAnalyticsConnector : public KesAnalyticsConnectorBase {
       const std::string& eventName, const std::optional<sdk::EventParams>& parameters);
 
  private:
+  void StartSdk();
+  void SendDesignEvent(const std::string& eventId);
+
+  bool _sdkStarted = false;
+  std::vector<std::string> _heldEventIds;
   engine::LifeToken _life;  // the backend may initialize after the connector is gone
 };
 
