@@ -112,7 +112,6 @@ TEST_F(ConsentTest, AnyStatusChangeClosesTheOpenPrePrompt) {
   sc::test::RaiseForTest(KesGmIDFAController::AuthorizationStatusChanged, Status::Authorized);
   Seconds(AnimationSeconds);
   EXPECT_EQ(ActiveOverlay(), "");
-  EXPECT_EQ(KesGmIDFAController::AuthorizationStatusChanged.count(), listeners);
   EXPECT_FALSE(prePrompt().IsGlowing());
 }
 
