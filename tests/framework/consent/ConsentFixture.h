@@ -20,6 +20,7 @@
 #include "framework/attribution/KesGMAppsFlyerController.h"
 #include "framework/consent/CommonUiController.h"
 #include "framework/consent/IDFAAuthorizationOverlay.h"
+#include "framework/navigation/LoadingOverlay.h"
 #include "framework/service/KesGmControllerBase.h"
 #include "framework/service/RemoteVariableMaker.h"
 #include "framework/tracking/KesGmIDFAController.h"
@@ -92,7 +93,7 @@ class ConsentTest : public ClientFixture {
   framework::OverlayManager& overlays() { return _scene->overlays; }
   framework::PopupManager& popups() { return _scene->popups; }
   framework::IDFAAuthorizationOverlay& prePrompt() { return *_prePrompt; }
-  TestOverlay& loadingOverlay() { return *_loading; }
+  framework::LoadingOverlay& loadingOverlay() { return *_loading; }
   std::string ActiveOverlay() {
     framework::OverlayView* view = overlays().ActiveOverlayView();
     return view ? view->ContentType : "";
@@ -148,7 +149,7 @@ class ConsentTest : public ClientFixture {
     _prePrompt->_laterButton = laterButton;
     _prePrompt->_allowButton = allowButton;
     _prePrompt->_glowImage = glowImage;
-    _loading = &_scene->AddView<TestOverlay>(_scene->overlays, "LoadingOverlay");
+    _loading = &_scene->AddView<framework::LoadingOverlay>(_scene->overlays, "LoadingOverlay");
     _scene->AddView<TestPopup>(_scene->popups, "UpdateRequiredPopup");
     engine::GameObject::Create("Analytics").AddComponent<framework::KesAnalyticsController>();
     engine::GameObject::Create("AppsFlyer").AddComponent<framework::KesGMAppsFlyerController>();
@@ -158,7 +159,7 @@ class ConsentTest : public ClientFixture {
   std::unique_ptr<tools::GmService> _service;
   std::unique_ptr<NavigationTestScene> _scene;
   framework::IDFAAuthorizationOverlay* _prePrompt = nullptr;
-  TestOverlay* _loading = nullptr;
+  framework::LoadingOverlay* _loading = nullptr;
   std::function<void(framework::IDFAAuthorizationStatus)> _answer;
 };
 

@@ -68,6 +68,7 @@ TEST_F(ConsentTest, AllowReportsTwiceAsksTheSystemAndStaysOpenUntilTheStatusChan
 TEST_F(ConsentTest, APrePromptAskedForBehindTheLoadingOverlayOpensOnceThatHasClosed) {
   overlays().Open("LoadingOverlay");
   Seconds(AnimationSeconds);
+  ASSERT_TRUE(loadingOverlay().gameObject().activeSelf());
   AskForAuthorization(/*atStart=*/true);
   EXPECT_EQ(ActiveOverlay(), "LoadingOverlay");
 
