@@ -13,6 +13,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
+#include "framework/consent/CommonUiController.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/OverlayManager.h"
 #include "framework/navigation/PopupManager.h"
@@ -275,6 +276,46 @@ bool OptionsModel::ForceOverlay(const std::string& contentType) {
   return Done("overlay " + contentType + " open");
 }
 
+// Tracking ---------------------------------------------------------------------------------------
+
+void OptionsModel::SetTrackingPromptAsks(bool asks) {
+  if (asks == _trackingPlatform.installed())
+    return;
+  if (asks)
+    _trackingPlatform.Install();
+  else
+    _trackingPlatform.Uninstall();
+  Done(asks ? "the tracking prompt asks" : "no tracking permission needed (the desktop's)");
+}
+
+bool OptionsModel::SetTrackingPromptAnswer(framework::IDFAAuthorizationStatus answer) {
+  using framework::IDFAAuthorizationStatus;
+  if (answer != IDFAAuthorizationStatus::Authorized && answer != IDFAAuthorizationStatus::Denied)
+    return Refuse("the system prompt answers Authorized or Denied");
+  _trackingPlatform.SetAnswer(answer);
+  return Done(std::string("the system prompt answers ") + ToString(answer));
+}
+
+framework::IDFAAuthorizationStatus OptionsModel::trackingStatus() const {
+  return framework::KesGmIDFAController::AuthorizationStatus;
+}
+
+bool OptionsModel::trackingRequested() const {
+  return framework::KesGmIDFAController::IDFAAuthorizationRequested();
+}
+
+bool OptionsModel::ShowTrackingPrePrompt() {
+  if (!_trackingPlatform.installed())
+    return Refuse("the desktop needs no tracking permission: switch the asking prompt on first");
+  engine::Engine::CurrentScope scope(_engine);
+  if (!framework::Nav::Overlay())
+    return Refuse("no overlay manager in the scene");
+  framework::CommonUiController::RequestPrePrompt(false, false);
+  return Done(trackingRequested()
+                  ? "pre-prompt asked for (permission was asked before: Allow waits)"
+                  : "pre-prompt asked for");
+}
+
 // Frames -----------------------------------------------------------------------------------------
 
 void OptionsModel::RecordFrameTime(float seconds) {
@@ -344,6 +385,23 @@ void OptionsModel::ResetStatsToFreshPlayer() {
       live.Set<bool>(stat->Get<bool>());
     live.SetIsDirty(false);
   }
+}
+
+const char* ToString(framework::IDFAAuthorizationStatus status) {
+  using framework::IDFAAuthorizationStatus;
+  switch (status) {
+    case IDFAAuthorizationStatus::NotNecessary:
+      return "NotNecessary";
+    case IDFAAuthorizationStatus::NotDetermined:
+      return "NotDetermined";
+    case IDFAAuthorizationStatus::Restricted:
+      return "Restricted";
+    case IDFAAuthorizationStatus::Denied:
+      return "Denied";
+    case IDFAAuthorizationStatus::Authorized:
+      return "Authorized";
+  }
+  return "Unknown";
 }
 
 }  // namespace app

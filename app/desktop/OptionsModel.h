@@ -21,6 +21,9 @@
 //   value and puts the player's stats back to a fresh player's, unstored: the store then holds
 //   what a fresh install holds before its first start. What the service client keeps in memory
 //   lasts until the next start.
+// - Tracking: the desktop needs no tracking permission; the switch installs a platform that asks
+//   (AskingTrackingPlatform) and chooses the system prompt's answer, and the pre-prompt can then
+//   be asked for as the tracking controller asks for it. The platform goes with the model.
 // - Frame times come from the caller (RecordFrameTime, seconds), the last FrameHistory of them.
 #include <cstdint>
 #include <memory>
@@ -28,7 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/AskingTrackingPlatform.h"
 #include "engine/gpu/GpuDevice.h"
+#include "framework/tracking/KesGmIDFAController.h"
 
 namespace engine {
 class Engine;
@@ -102,6 +107,19 @@ class OptionsModel {
   bool ForcePopup(const std::string& contentType);
   bool ForceOverlay(const std::string& contentType);
 
+  // Tracking -----------------------------------------------------------------------------------
+  bool trackingPromptAsks() const { return _trackingPlatform.installed(); }
+  void SetTrackingPromptAsks(bool asks);
+  framework::IDFAAuthorizationStatus trackingPromptAnswer() const {
+    return _trackingPlatform.answer();
+  }
+  // Authorized or Denied; others are refused.
+  bool SetTrackingPromptAnswer(framework::IDFAAuthorizationStatus answer);
+  framework::IDFAAuthorizationStatus trackingStatus() const;
+  bool trackingRequested() const;
+  // Refused unless the asking platform is installed.
+  bool ShowTrackingPrePrompt();
+
   // Frames -------------------------------------------------------------------------------------
   void RecordFrameTime(float seconds);
   // Oldest first.
@@ -132,7 +150,10 @@ class OptionsModel {
   std::string _message;
   // Shared with the report's callback, which may come after this model is gone.
   std::shared_ptr<std::optional<bool>> _abTestReport = std::make_shared<std::optional<bool>>();
+  AskingTrackingPlatform _trackingPlatform;
 };
+
+const char* ToString(framework::IDFAAuthorizationStatus status);
 
 const char* ToString(OptionsModel::ValueSource source);
 

@@ -180,6 +180,7 @@ void OptionsPanel::Draw() {
   DrawRemoteValues();
   DrawEvents();
   DrawNavigation();
+  DrawTracking();
   DrawFrames();
   DrawPreferences();
   ImGui::Separator();
@@ -296,6 +297,27 @@ void OptionsPanel::DrawNavigation() {
   }
   if (popupLabels.empty() && overlayLabels.empty())
     ImGui::TextUnformatted("no navigation managers in the scene");
+}
+
+void OptionsPanel::DrawTracking() {
+  if (!ImGui::CollapsingHeader("Tracking permission"))
+    return;
+  bool asks = _model.trackingPromptAsks();
+  if (ImGui::Checkbox("device asks permission to track", &asks))
+    _model.SetTrackingPromptAsks(asks);
+  if (!asks) {
+    ImGui::TextUnformatted("the desktop needs no permission (NotNecessary)");
+    return;
+  }
+  int answer = _model.trackingPromptAnswer() == framework::IDFAAuthorizationStatus::Denied;
+  const char* answers[] = {"Authorized", "Denied"};
+  if (ImGui::Combo("system prompt answers", &answer, answers, 2))
+    _model.SetTrackingPromptAnswer(answer ? framework::IDFAAuthorizationStatus::Denied
+                                          : framework::IDFAAuthorizationStatus::Authorized);
+  ImGui::Text("status %s, permission %s", ToString(_model.trackingStatus()),
+              _model.trackingRequested() ? "asked" : "not asked yet");
+  if (ImGui::Button("Show the pre-prompt"))
+    _model.ShowTrackingPrePrompt();
 }
 
 void OptionsPanel::DrawFrames() {

@@ -63,6 +63,7 @@ class OptionsPanel final : public WindowOverlay {
   void DrawRemoteValues();
   void DrawEvents();
   void DrawNavigation();
+  void DrawTracking();
   void DrawFrames();
   void DrawPreferences();
 

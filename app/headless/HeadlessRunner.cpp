@@ -29,6 +29,8 @@
 #include "engine/resources/SceneLoader.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
+#include "framework/analytics/KesFacebookController.h"
+#include "framework/consent/CommonUiController.h"
 #include "framework/navigation/Nav.h"
 #include "framework/runtime/KesLog.h"
 #include "framework/service/KesGm.h"
@@ -149,6 +151,10 @@ bool HeadlessRunner::Start() {
       _loadError = error;
   });
   _recorder = std::make_unique<LevelRecorder>([this](const LevelReport& r) { OnReport(r); });
+  // The framework's start-up steps that no scene object runs. No SDK client is installed yet:
+  // the Facebook start-up logs that once and does nothing else.
+  framework::KesFacebookController::Initialize();
+  framework::CommonUiController::Initialize();
   _bot = std::make_unique<AutoplayBot>(*_engine, _options.seed, _options.skill);
   if (!LoadScene())
     return false;
@@ -461,6 +467,8 @@ void HeadlessRunner::Finish() {
     engine::Resources::UnloadAll();
     framework::Nav::ResetStaticState();
     framework::KesGm::ResetStaticState();
+    framework::CommonUiController::ResetStaticState();
+    framework::KesFacebookController::ResetStaticState();
     framework::KesGmControllerBase::SetResolutionSink({});
   }
   ForwardLog();

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Debug.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "framework/analytics/KesAnalyticsController.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
 #include "framework/service/KesGm.h"
@@ -125,6 +126,7 @@ void GameController::OnGameEnded(bool success) {
     // first-level flag, the progress step and the level reached are stored together.
     engine::PlayerPrefs::Batch savePoint;
     if (!PlayerData::FirstLevelCompleted()) {
+      framework::KesAnalyticsController::ReportFirstLevelCompleted();
       FirstLevelReport.Invoke();
       PlayerData::SetFirstLevelCompleted(true);
     }

@@ -15,9 +15,10 @@
 // - ResetStaticState (a fresh engine, tests) restores the default gate and drops the actions
 //   still waiting for Initialized.
 // - Level loop: cross-fade in, InGameController::Initialize, fade out; subscribed once per load
-//   to GameStarted and GameEnded. On GameEnded(success): FirstLevelReport, LevelProgressStop,
-//   the level rises on success, then the level's end is saved, the level object is destroyed,
-//   the panel closes, next load.
+//   to GameStarted and GameEnded. On GameEnded(success): the first completed level goes to
+//   analytics (KesAnalyticsController::ReportFirstLevelCompleted) with FirstLevelReport,
+//   LevelProgressStop, the level rises on success, then the level's end is saved, the level
+//   object is destroyed, the panel closes, next load.
 // - The end of a level is a save point: from the end of the match (InGameController holds the
 //   stat saves) to GameEnded nothing of the level's rewards is saved; at GameEnded everything
 //   above (coins, league, first-level flag, the progress step, the level reached) is written in
@@ -27,7 +28,7 @@
 //
 // Level progress goes to the service client (KesGm::PlayerProgress: StartProgress at
 // GameStarted, StopProgress(1 or 0) after the first-level bookkeeping, before the level rises).
-// Hook points (static events for analytics; nothing in the game listens to them yet):
+// Hook points (static events; nothing in the game listens to them yet):
 //   LevelProgressStart()       when a level's GameStarted arrives (progress timing starts)
 //   FirstLevelReport()         at the end of the first level ever played, won or lost, while
 //                              PlayerData::FirstLevelCompleted is false; the flag is set right

@@ -11,9 +11,13 @@
 
 #include "app/headless/HeadlessRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "framework/consent/IDFAAuthorizationOverlay.h"
 #include "framework/navigation/Nav.h"
+#include "framework/navigation/OverlayManager.h"
 #include "framework/navigation/PopupManager.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmPlayerProgress.h"
@@ -218,6 +222,57 @@ TEST_F(OptionsModelTest, RenderAndServiceStateReadTheLiveValues) {
   EXPECT_TRUE(service.clientMade);
   EXPECT_EQ(service.playerId, 0);
   EXPECT_FALSE(model().SetAbTest(3, 1));  // refused before the service answered
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+using framework::IDFAAuthorizationStatus;
+
+// Frames of the running game until `done` holds (at most ten seconds of game time).
+bool RunGameUntil(engine::Engine& engine, const std::function<bool()>& done) {
+  return engine.loop().RunUntil(done, 600);
+}
+
+std::string ActiveOverlayType() {
+  framework::OverlayManager* overlays = framework::Nav::Overlay();
+  framework::OverlayView* view = overlays ? overlays->ActiveOverlayView() : nullptr;
+  return view ? view->ContentType : "";
+}
+
+TEST_F(OptionsModelTest, TheTrackingSwitchMakesTheDesktopAskAndThePrePromptAnswersIt) {
+  EXPECT_FALSE(model().trackingPromptAsks());
+  EXPECT_EQ(model().trackingStatus(), IDFAAuthorizationStatus::NotNecessary);
+  EXPECT_FALSE(model().ShowTrackingPrePrompt());
+  EXPECT_FALSE(model().SetTrackingPromptAnswer(IDFAAuthorizationStatus::Restricted));
+
+  model().SetTrackingPromptAsks(true);
+  ASSERT_TRUE(model().SetTrackingPromptAnswer(IDFAAuthorizationStatus::Denied));
+  EXPECT_EQ(model().trackingStatus(), IDFAAuthorizationStatus::NotDetermined);
+  EXPECT_TRUE(framework::KesGmIDFAController::IsAuthorizationNeeded());
+
+  // A contest's overlay may be up: the pre-prompt waits for it.
+  if (framework::OverlayManager* overlays = framework::Nav::Overlay();
+      overlays && overlays->ActiveView())
+    overlays->Close();
+  ASSERT_TRUE(model().ShowTrackingPrePrompt()) << model().lastMessage();
+  engine::Engine& engine = *engine::Engine::currentOrNull();
+  ASSERT_TRUE(
+      RunGameUntil(engine, [] { return ActiveOverlayType() == "IDFAAuthorizationOverlay"; }));
+  auto* prePrompt = engine::Object::FindObjectOfType<framework::IDFAAuthorizationOverlay>();
+  ASSERT_NE(prePrompt, nullptr);
+  ASSERT_NE(prePrompt->_allowButton, nullptr);
+  ASSERT_TRUE(prePrompt->_allowButton->Press());
+
+  EXPECT_TRUE(model().trackingRequested());
+  EXPECT_EQ(model().trackingStatus(), IDFAAuthorizationStatus::Denied);
+  EXPECT_TRUE(RunGameUntil(engine, [] { return ActiveOverlayType().empty(); }));
+
+  model().SetTrackingPromptAsks(false);
+  EXPECT_EQ(model().trackingStatus(), IDFAAuthorizationStatus::NotNecessary);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/math/Random.h"
 #include "engine/time/Time.h"
+#include "framework/analytics/KesAnalyticsController.h"
 #include "game/flow/PlayerData.h"
 #include "game/flow/TutorialController.h"
 #include "tests/engine/prefs/PrefsFixture.h"
@@ -35,6 +37,11 @@ class FlowRecorder {
         [this](int status) { lines.push_back("ProgressStop:" + std::to_string(status)); }));
     _subscriptions.push_back(
         GameController::FirstLevelReport.Add([this] { lines.push_back("FirstLevel"); }));
+    _subscriptions.push_back(framework::KesAnalyticsController::ReportSent.Add(
+        [this](const std::string& eventName, std::optional<float>,
+               const std::optional<sdk::EventParams>&) {
+          lines.push_back("Report:" + eventName);
+        }));
   }
   int Count(const std::string& line) const {
     int count = 0;
@@ -278,7 +285,8 @@ TEST_F(LevelLoop, AGameEndReportsAdvancesDisposesClosesAndLoadsTheNext) {
   engine::LogCapture log;
   gameOverPanel().Complete();
 
-  EXPECT_EQ(recorder.lines, (Lines{"GameEnded:1", "FirstLevel", "ProgressStop:1"}));
+  EXPECT_EQ(recorder.lines,
+            (Lines{"GameEnded:1", "Report:FirstLevelCompleted", "FirstLevel", "ProgressStop:1"}));
   EXPECT_EQ(PlayerData::PlayerLevel(), 2);
   EXPECT_TRUE(PlayerData::FirstLevelCompleted());
   EXPECT_EQ(levels().CurrentLevel(), nullptr);
@@ -303,6 +311,7 @@ TEST_F(LevelLoop, TheFirstLevelIsReportedEvenWhenLost) {
   EndLevel(false);
   gameOverPanel().Complete();
   EXPECT_EQ(recorder.Count("FirstLevel"), 1);
+  EXPECT_EQ(recorder.Count("Report:FirstLevelCompleted"), 1);
   EXPECT_TRUE(PlayerData::FirstLevelCompleted());
 }
 
@@ -392,6 +401,7 @@ TEST_F(LevelLoop, TheWholeLoopRunsByItselfOneLevelAtATime) {
   EXPECT_EQ(recorder.Count("GameEnded:1"), 4);
   EXPECT_EQ(recorder.Count("GameEnded:0"), 2);
   EXPECT_EQ(recorder.Count("FirstLevel"), 1);
+  EXPECT_EQ(recorder.Count("Report:FirstLevelCompleted"), 1);
   EXPECT_EQ(recorder.Count("ProgressStart"), 7);
   EXPECT_EQ(recorder.Count("ProgressStop:1"), 4);
   EXPECT_EQ(recorder.Count("ProgressStop:0"), 2);

@@ -12,6 +12,8 @@
 #include "engine/resources/ResourcePath.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "framework/analytics/KesAnalyticsController.h"
+#include "framework/attribution/KesGMAppsFlyerController.h"
 #include "framework/navigation/OverlayManager.h"
 #include "framework/navigation/PopupManager.h"
 #include "game/flow/ConfettiBehaviour.h"
@@ -42,6 +44,7 @@ class MainScene : public LevelFlowTest {
     Write("UI/GameOverPanel", R"({"components": [{"type": "FlowTestGameOverPanel"}]})");
     Write("UI/CharCustomizationPopUp", R"({"components": [{"type": "FlowTestPopup"}]})");
     Write("UI/WeightSelectionOverlay", R"({"components": [{"type": "OverlayView"}]})");
+    Write("UI/IDFAAuthorizationOverlay", R"({"components": [{"type": "OverlayView"}]})");
     Write("UI/BasketballGamePopUp", R"({"components": [{"type": "FlowTestPopup"}]})");
     authoredLevels = AuthoredLevelList(authored / "Scenes/Main.json");
     for (const std::string& level : authoredLevels)
@@ -105,6 +108,9 @@ TEST_F(MainScene, HoldsEverySingletonAndRegistersEveryScreen) {
       framework::Nav::Popup()->Definitions().ContainsKey(GameContentTypes::CharCustomization));
   EXPECT_TRUE(framework::Nav::Overlay()->Definitions().ContainsKey(
       GameContentTypes::WeightSelectionOverlay));
+  EXPECT_TRUE(framework::Nav::Overlay()->Definitions().ContainsKey("IDFAAuthorizationOverlay"));
+  EXPECT_NE(Find<framework::KesAnalyticsController>(), nullptr);
+  EXPECT_NE(framework::KesGMAppsFlyerController::Instance(), nullptr);
   EXPECT_EQ(ActivePanel(), "LoadingPanel");
 }
 

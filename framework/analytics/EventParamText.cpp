@@ -1,0 +1,28 @@
+#include "framework/analytics/EventParamText.h"
+
+#include <type_traits>
+#include <variant>
+
+#include "framework/service/KesGmHelper.h"
+
+namespace framework {
+
+std::string EventParamText(const sdk::ParamValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return "";
+        else if constexpr (std::is_same_v<V, bool>)
+          return v ? "True" : "False";
+        else if constexpr (std::is_same_v<V, int64_t>)
+          return std::to_string(v);
+        else if constexpr (std::is_same_v<V, double>)
+          return KesGmHelper::NumberText(v);
+        else
+          return v;
+      },
+      value);
+}
+
+}  // namespace framework
