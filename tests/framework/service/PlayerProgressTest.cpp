@@ -473,7 +473,7 @@ TEST_F(PlayerProgressLocalTest, DestroyedComponentStopsListeningAndItsRoutines) 
 // ---- Delivery to the local service ------------------------------------------------------------
 
 tools::Fault Fault(std::string mode, std::vector<std::string> endpoints = {}, double share = 1,
-                     uint64_t seed = 1) {
+                   uint64_t seed = 1) {
   tools::Fault fault;
   fault.mode = std::move(mode);
   fault.endpoints = std::move(endpoints);
