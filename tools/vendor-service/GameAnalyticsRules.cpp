@@ -43,8 +43,12 @@ class GaChecker {
       return;
     if (!value->is_number_integer() && !value->is_number_unsigned())
       return Fail("invalid_type", field);
-    if (value->is_number_unsigned() ? value->get<uint64_t>() > uint64_t(high)
-                                    : value->get<int64_t>() < low || value->get<int64_t>() > high)
+    // Parsed text gives non-negative numbers as unsigned, possibly past INT64_MAX.
+    const bool inRange = value->is_number_unsigned()
+                             ? value->get<uint64_t>() <= uint64_t(high) &&
+                                   (low <= 0 || value->get<uint64_t>() >= uint64_t(low))
+                             : value->get<int64_t>() >= low && value->get<int64_t>() <= high;
+    if (!inRange)
       Fail("out_of_range", field);
   }
   void Number(const char* field, bool required) {
