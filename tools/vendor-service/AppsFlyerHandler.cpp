@@ -42,7 +42,7 @@ VendorAnswer VendorHandlers::AppsFlyerInAppEvent(const VendorRequest& request) {
     return VendorAnswer::Text(400, "Failed to Authenticate");
   if (request.body.size() > AppsFlyerMaxBytes)
     return VendorAnswer::Text(400, "Bad request");
-  const nlohmann::json event = nlohmann::json::parse(request.body, nullptr, false);
+  const nlohmann::json event = ParseVendorJson(request.body);
   if (!event.is_object())
     return VendorAnswer::Text(400, "Payload is missing or failed to parse");
   if (!event.contains("appsflyer_id"))
@@ -70,7 +70,7 @@ VendorAnswer VendorHandlers::AppsFlyerInstallData(const VendorRequest& request) 
 }
 
 VendorAnswer VendorHandlers::ControlInstall(const VendorRequest& request) {
-  const nlohmann::json json = nlohmann::json::parse(request.body, nullptr, false);
+  const nlohmann::json json = ParseVendorJson(request.body);
   const auto text = [&](const char* name) {
     return json.is_object() && json.contains(name) && json[name].is_string()
                ? json[name].get<std::string>()

@@ -35,7 +35,7 @@ VendorAnswer VendorHandlers::EngineAnalyticsCollect(const VendorRequest& request
   if (request.ids.size() < 2 || request.ids[0] != _config.projectId ||
       request.ids[1] != _config.environment)
     return EaErrors(404, {{{"reason", "unknown project or environment"}}});
-  const nlohmann::json json = nlohmann::json::parse(request.body, nullptr, false);
+  const nlohmann::json json = ParseVendorJson(request.body);
   if (!json.is_object() || !json.contains("eventList") || !json["eventList"].is_array())
     return EaErrors(400, {{{"reason", "body must be a JSON object with an eventList array"}}});
   nlohmann::json errors = nlohmann::json::array();

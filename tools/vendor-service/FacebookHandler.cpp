@@ -68,7 +68,7 @@ VendorAnswer VendorHandlers::FacebookActivities(const VendorRequest& request) {
     return FbError(100, "(#100) Param event must be CUSTOM_APP_EVENTS");
   if (!FbFlag(form, "advertiser_tracking_enabled") || !FbFlag(form, "application_tracking_enabled"))
     return FbError(100, "(#100) Tracking flags must be 0 or 1");
-  const nlohmann::json events = nlohmann::json::parse(field("custom_events"), nullptr, false);
+  const nlohmann::json events = ParseVendorJson(field("custom_events"));
   if (!events.is_array())
     return FbError(100, "(#100) Param custom_events must be a JSON array");
   nlohmann::json invalid = nlohmann::json::array();

@@ -41,7 +41,7 @@ std::optional<VendorAnswer> VendorHandlers::GameAnalyticsRefusal(const VendorReq
     return GaError(400, "Content-Encoding " + encoding + " is not taken");
   if (!text)
     return GaError(400, "body is not gzip");
-  json = nlohmann::json::parse(*text, nullptr, false);
+  json = ParseVendorJson(*text);
   if (json.is_discarded())
     return GaError(400, "body is not JSON");
   return std::nullopt;

@@ -2,6 +2,7 @@
 // VendorAnswer: what one vendor endpoint answers, and the request fields the handlers read.
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 

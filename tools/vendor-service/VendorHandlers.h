@@ -27,6 +27,7 @@
 // - ControlInstall: {"device_id":"...","kind":"organic"|"nonorganic"|"missing"}: 200 {"ok":true}
 //   or 400 {"error"}.
 #include "tools/vendor-service/VendorAnswer.h"
+#include "tools/vendor-service/VendorJson.h"
 #include "tools/vendor-service/VendorServiceConfig.h"
 #include "tools/vendor-service/VendorStore.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <iostream>
 #include <thread>
 
@@ -250,11 +251,14 @@ bool VendorService::Start(int port, const std::string& host) {
   server.set_exception_handler(VendorReplyToException);
   server.set_pre_routing_handler(PreRoute);
   impl.Route(server);
+  errno = 0;
   const int bound = port == 0                         ? server.bind_to_any_port(host)
                     : server.bind_to_port(host, port) ? port
                                                       : -1;
   if (bound <= 0) {
-    std::cerr << "vendor-service: cannot listen on " << host << ":" << port << "\n";
+    const bool taken = errno == EADDRINUSE;
+    std::cerr << "vendor-service: cannot listen on " << host << ":" << port
+              << (taken ? ": address in use" : "") << "\n";
     Stop();
     return false;
   }

@@ -142,9 +142,13 @@ TEST_F(VendorGameAnalyticsTest, FailingEventsAreNamedWithTheirErrorsAndTheValidO
 
 TEST_F(VendorGameAnalyticsTest, BodiesThatAreNotAnArrayOfEventsNameNoEvent) {
   const std::pair<std::string, bool> bodies[] = {
-      {"not json", false}, {R"({"events":[]})", false}, {"\x1f\x8b garbage", true}};
+      {"not json", false},
+      {R"({"events":[]})", false},
+      {"\x1f\x8b garbage", true},
+      {std::string(100000, '[') + std::string(100000, ']'), false},  // nested past any event
+  };
   for (const auto& [bytes, gzip] : bodies) {
-    SCOPED_TRACE(bytes);
+    SCOPED_TRACE(bytes.substr(0, 40));
     const httplib::Result result = PostGa("events", bytes, Sign(bytes), gzip);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 400);
