@@ -1,6 +1,6 @@
 // AppsFlyer's server-to-server in-app events, its conversion-data lookup and the stand-in's
 // control of what a device's lookup answers.
-#include <regex>
+#include "tools/vendor-service/VendorRegex.h"
 
 #include "tools/vendor-service/VendorHandlers.h"
 

@@ -1,5 +1,5 @@
 // The engine analytics service's collect endpoint.
-#include <regex>
+#include "tools/vendor-service/VendorRegex.h"
 
 #include "tools/vendor-service/VendorHandlers.h"
 

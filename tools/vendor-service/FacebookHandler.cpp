@@ -2,7 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <regex>
+#include "tools/vendor-service/VendorRegex.h"
 
 #include "tools/vendor-service/VendorHandlers.h"
 

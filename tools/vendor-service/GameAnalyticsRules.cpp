@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
+#include "tools/vendor-service/VendorRegex.h"
 
 namespace tools::GameAnalyticsRules {
 namespace {
