@@ -1,5 +1,5 @@
-// The engine analytics, Facebook and AppsFlyer endpoints' answers, and every channel keeping an
-// event once per UUID across repeated posts and a restart.
+// The engine analytics, Facebook and AppsFlyer endpoints' answers, every channel keeping an
+// event once per UUID across repeated posts and a restart, and what GET /_held shows.
 #include <functional>
 
 #include "tests/tools/vendor-service/VendorServiceFixture.h"
@@ -233,6 +233,33 @@ TEST_F(VendorChannelsTest, InstallDataServesEachDeviceItsKindOrganicByDefault) {
   EXPECT_EQ(wrongKey->status, 401);
   EXPECT_EQ(service().Held()["installs"],
             Json({{"1798700000001-0000002", "nonorganic"}, {"1798700000001-0000003", "missing"}}));
+}
+
+TEST_F(VendorChannelsTest, HeldShowsWhatEachChannelStoredAsReceivedOverHttp) {
+  const Json gaEvent = GaEvent("g-1", {{"category", "design"}, {"event_id", "shop:open"}});
+  ASSERT_EQ(PostGaEvents(Json::array({gaEvent, GaEvent("g-2")}))->status, 200);
+  ASSERT_EQ(PostEngine({EngineEvent("e-1")})->status, 204);
+  ASSERT_EQ(PostFacebook(Json::array({FacebookEntry("f-1")}))->status, 200);
+  ASSERT_EQ(PostAppsFlyer(AppsFlyerEvent("a-1").dump())->status, 200);
+  ASSERT_EQ(PostAppsFlyer(AppsFlyerEvent("a-1").dump())->status, 200);
+
+  const httplib::Result result = Client().Get("/_held");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  const Json held = Json::parse(result->body);
+  EXPECT_EQ(held, service().Held());
+  EXPECT_EQ(held["gameanalytics"], Json::array({gaEvent, GaEvent("g-2")})) << "in arrival order";
+  EXPECT_EQ(held["engineanalytics"], Json::array({EngineEvent("e-1")}));
+  EXPECT_EQ(held["facebook"], Json::array({FacebookEntry("f-1")}));
+  EXPECT_EQ(held["appsflyer"], Json::array({AppsFlyerEvent("a-1")}));
+  EXPECT_EQ(
+      held["received"],
+      Json({{"gameanalytics", 2}, {"engineanalytics", 1}, {"facebook", 1}, {"appsflyer", 2}}));
+  EXPECT_EQ(
+      held["duplicates"],
+      Json({{"gameanalytics", 0}, {"engineanalytics", 0}, {"facebook", 0}, {"appsflyer", 1}}));
+  EXPECT_EQ(held["installs"], Json::object());
+  EXPECT_EQ(held["requests"]["/appsflyer/inappevent"], 2);
 }
 
 }  // namespace
