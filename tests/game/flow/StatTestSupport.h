@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "game/flow/BaseStat.h"
+#include "framework/stats/BaseStat.h"
 
 namespace game::test {
 
@@ -14,7 +14,7 @@ inline constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
 
 // Counts Changed raises for the life of the probe.
 struct ChangeProbe {
-  explicit ChangeProbe(BaseStat& stat) : sub(stat.Changed.Add([this] { ++count; })) {}
+  explicit ChangeProbe(framework::BaseStat& stat) : sub(stat.Changed.Add([this] { ++count; })) {}
   int count = 0;
   engine::Subscription sub;
 };

@@ -7,14 +7,14 @@
 #include <typeinfo>
 
 #include "engine/time/DateTime.h"
-#include "game/flow/BoolStat.h"
-#include "game/flow/CustomStatException.h"
-#include "game/flow/DateStat.h"
-#include "game/flow/FloatStat.h"
-#include "game/flow/IntStat.h"
-#include "game/flow/InvalidCastException.h"
-#include "game/flow/LongStat.h"
-#include "game/flow/StringStat.h"
+#include "framework/stats/BoolStat.h"
+#include "framework/stats/CustomStatException.h"
+#include "framework/stats/DateStat.h"
+#include "framework/stats/FloatStat.h"
+#include "framework/stats/IntStat.h"
+#include "framework/stats/InvalidCastException.h"
+#include "framework/stats/LongStat.h"
+#include "framework/stats/StringStat.h"
 #include "tests/game/flow/StatTestSupport.h"
 
 namespace game {
@@ -24,11 +24,11 @@ using test::ChangeProbe;
 using test::ThrownMessage;
 
 TEST(IntStatTest, ConstructorsStartAtCurrentOrMin) {
-  IntStat ranged(-3, 9);
+  framework::IntStat ranged(-3, 9);
   EXPECT_EQ(ranged.Current(), -3);
   EXPECT_EQ(ranged.Min(), -3);
   EXPECT_EQ(ranged.Max(), 9);
-  IntStat full(1, 5, 4);
+  framework::IntStat full(1, 5, 4);
   EXPECT_EQ(full.Get<int32_t>(), 4);
   EXPECT_FALSE(full.IsDirty());
 }
@@ -42,7 +42,7 @@ class IntStatClampTest : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(IntStatClampTest, SetClampsAndReportsChange) {
   const ClampCase c = GetParam();
-  IntStat stat(c.min, c.max, c.current);
+  framework::IntStat stat(c.min, c.max, c.current);
   ChangeProbe probe(stat);
   EXPECT_EQ(stat.Set<int32_t>(c.set), c.changed);
   EXPECT_EQ(stat.Get<int32_t>(), c.stored);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{0, IntMax, 0, IntMax, IntMax, true}));
 
 TEST(LongStatTest, ClampsAcrossTheFullRange) {
-  LongStat stat(-5, int64_t{1} << 40);
+  framework::LongStat stat(-5, int64_t{1} << 40);
   EXPECT_TRUE(stat.Set<int64_t>(int64_t{1} << 50));
   EXPECT_EQ(stat.Get<int64_t>(), int64_t{1} << 40);
   EXPECT_TRUE(stat.Set<int64_t>(-100));
@@ -75,7 +75,7 @@ TEST(LongStatTest, ClampsAcrossTheFullRange) {
 
 TEST(FloatStatTest, ChangeNeedsAtLeastTheSmallestPositiveFloat) {
   const float tiny = std::numeric_limits<float>::denorm_min();
-  FloatStat stat(-1.0f, 1.0f, 0.0f);
+  framework::FloatStat stat(-1.0f, 1.0f, 0.0f);
   ChangeProbe probe(stat);
   EXPECT_FALSE(stat.Set<float>(-0.0f));
   EXPECT_FALSE(stat.Set<float>(std::nanf("")));
@@ -90,13 +90,13 @@ TEST(FloatStatTest, ChangeNeedsAtLeastTheSmallestPositiveFloat) {
 }
 
 TEST(BoolAndStringStatTest, ChangeOnlyWhenDifferent) {
-  BoolStat flag(true);
+  framework::BoolStat flag(true);
   EXPECT_FALSE(flag.Set<bool>(true));
   EXPECT_FALSE(flag.IsDirty());
   EXPECT_TRUE(flag.Set<bool>(false));
   EXPECT_FALSE(flag.Get<bool>());
 
-  StringStat name("abc");
+  framework::StringStat name("abc");
   ChangeProbe probe(name);
   EXPECT_FALSE(name.Set<std::string>("abc"));
   EXPECT_TRUE(name.Set<std::string>("ABC"));  // ordinal: case matters
@@ -105,7 +105,7 @@ TEST(BoolAndStringStatTest, ChangeOnlyWhenDifferent) {
 }
 
 TEST(BaseStatTest, EveryChangeRaisesChangedEvenWhileDirty) {
-  IntStat coins(0, 100, 0);
+  framework::IntStat coins(0, 100, 0);
   ChangeProbe probe(coins);
   coins.Set<int32_t>(1);
   coins.Set<int32_t>(2);
@@ -118,37 +118,37 @@ TEST(BaseStatTest, EveryChangeRaisesChangedEvenWhileDirty) {
 }
 
 TEST(BaseStatTest, WrongTypeThrowsInvalidCastAndChangesNothing) {
-  IntStat level(1, 100, 5);
-  EXPECT_THROW(level.Get<int64_t>(), InvalidCastException);
+  framework::IntStat level(1, 100, 5);
+  EXPECT_THROW(level.Get<int64_t>(), framework::InvalidCastException);
   EXPECT_THROW(level.Get<float>(), std::bad_cast);
-  EXPECT_THROW(level.Set<int64_t>(9), InvalidCastException);
-  EXPECT_THROW(level.Set<uint32_t>(9u), InvalidCastException);
+  EXPECT_THROW(level.Set<int64_t>(9), framework::InvalidCastException);
+  EXPECT_THROW(level.Set<uint32_t>(9u), framework::InvalidCastException);
   EXPECT_EQ(level.Current(), 5);
   EXPECT_FALSE(level.IsDirty());
   EXPECT_EQ(ThrownMessage([&] { (void)level.Get<int64_t>(); }),
             "Specified cast is not valid: the stat holds Int32, not Int64");
-  StringStat text("x");
-  EXPECT_THROW(text.Get<const char*>(), InvalidCastException);
+  framework::StringStat text("x");
+  EXPECT_THROW(text.Get<const char*>(), framework::InvalidCastException);
 }
 
 TEST(DateStatTest, DefaultsSpanTheRepresentableRange) {
-  DateStat stat;
+  framework::DateStat stat;
   EXPECT_EQ(stat.Min(), engine::DateTime::MinTicks);
   EXPECT_EQ(stat.Max(), engine::DateTime::MaxTicks);
   EXPECT_EQ(stat.Current(), engine::DateTime::MinTicks);
   const engine::DateTime when(2026, 3, 14, 15, 9, 26);
-  DateStat held(when);
+  framework::DateStat held(when);
   EXPECT_EQ(held.Get<engine::DateTime>(), when);
   EXPECT_EQ(held.Current(), when.Ticks());
 }
 
 TEST(DateStatTest, SetTakesTheTicksAndReportsChange) {
-  DateStat stat;
+  framework::DateStat stat;
   const engine::DateTime when(2030, 1, 2, 3, 4, 5, engine::DateTimeKind::Utc);
   EXPECT_TRUE(stat.Set(when));
   EXPECT_EQ(stat.Current(), when.Ticks());
   EXPECT_FALSE(stat.Set(engine::DateTime(when.Ticks())));  // same instant, other kind
-  EXPECT_THROW(stat.Get<int64_t>(), InvalidCastException);
+  EXPECT_THROW(stat.Get<int64_t>(), framework::InvalidCastException);
   EXPECT_TRUE(stat.IsDirty());
 }
 
@@ -162,10 +162,10 @@ TEST(CustomStatExceptionTest, NamesTheType) {
       {typeid(std::string), "Given Type: String is NOT numerical"},
       {typeid(engine::DateTime), "Given Type: DateTime is NOT numerical"},
       {typeid(double), "Given Type: Double is NOT numerical"},
-      {typeid(IntStat), "Given Type: game::IntStat is NOT numerical"},
+      {typeid(framework::IntStat), "Given Type: framework::IntStat is NOT numerical"},
   };
   for (const Case& c : cases)
-    EXPECT_STREQ(CustomStatException(c.type).what(), c.message);
+    EXPECT_STREQ(framework::CustomStatException(c.type).what(), c.message);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/log/LogCapture.h"
-#include "game/flow/DictStat.h"
-#include "game/flow/InvalidCastException.h"
-#include "game/flow/ListStat.h"
-#include "game/flow/ObjectStat.h"
+#include "framework/stats/DictStat.h"
+#include "framework/stats/InvalidCastException.h"
+#include "framework/stats/ListStat.h"
+#include "framework/stats/ObjectStat.h"
 #include "tests/game/flow/StatTestSupport.h"
 
 namespace game {
@@ -16,7 +16,7 @@ namespace {
 
 using test::ChangeProbe;
 
-struct Profile : ObservableModel {
+struct Profile : framework::ObservableModel {
   std::string name;
   int wins = 0;
   template <class V>
@@ -30,7 +30,7 @@ struct Profile : ObservableModel {
   }
 };
 
-struct OtherModel : ObservableModel {
+struct OtherModel : framework::ObservableModel {
   int x = 0;
   template <class V>
   void Fields(V& v) {
@@ -39,13 +39,13 @@ struct OtherModel : ObservableModel {
 };
 
 TEST(ListStatTest, ChangesThroughTheHandedOutListMarkDirtyWithFreshText) {
-  ListStat<int> stat;
+  framework::ListStat<int> stat;
   EXPECT_EQ(stat.Current(), "[]");
   std::string seenInHandler;
   auto sub = stat.Changed.Add([&] { seenInHandler = stat.Current(); });
   ChangeProbe probe(stat);
 
-  auto list = stat.Get<ObservableList<int>>();
+  auto list = stat.Get<framework::ObservableList<int>>();
   list.Add(3);
   list.Add(4);
   EXPECT_TRUE(stat.IsDirty());
@@ -58,15 +58,15 @@ TEST(ListStatTest, ChangesThroughTheHandedOutListMarkDirtyWithFreshText) {
 }
 
 TEST(ListStatTest, StatTypeIsTheListType) {
-  ListStat<std::string> stat;
-  EXPECT_EQ(stat.GetStatType(), std::type_index(typeid(ObservableList<std::string>)));
-  EXPECT_THROW(stat.Get<std::string>(), InvalidCastException);
-  EXPECT_THROW(stat.Set<std::string>("[]"), InvalidCastException);
+  framework::ListStat<std::string> stat;
+  EXPECT_EQ(stat.GetStatType(), std::type_index(typeid(framework::ObservableList<std::string>)));
+  EXPECT_THROW(stat.Get<std::string>(), framework::InvalidCastException);
+  EXPECT_THROW(stat.Set<std::string>("[]"), framework::InvalidCastException);
 }
 
 TEST(ListStatTest, ReconstructRebuildsInPlaceWithoutDirt) {
-  ListStat<int> stat(ObservableList<int>{1});
-  auto held = stat.Get<ObservableList<int>>();
+  framework::ListStat<int> stat(framework::ObservableList<int>{1});
+  auto held = stat.Get<framework::ObservableList<int>>();
   ChangeProbe probe(stat);
   stat.Reconstruct("[7, 8, 9]");
   EXPECT_EQ(held.Items(), (std::vector<int>{7, 8, 9}));
@@ -79,26 +79,27 @@ TEST(ListStatTest, ReconstructRebuildsInPlaceWithoutDirt) {
 
 TEST(ListStatTest, UnreadableTextIsLoggedAndKeepsTheList) {
   for (const char* text : {"not json", "{\"a\":1}", "[\"x\"]"}) {
-    ListStat<int> stat(ObservableList<int>{1, 2});
+    framework::ListStat<int> stat(framework::ObservableList<int>{1, 2});
     engine::LogCapture log;
     stat.Reconstruct(text);
     EXPECT_EQ(stat.List().Items(), (std::vector<int>{1, 2})) << text;
     EXPECT_EQ(stat.Current(), "[1,2]") << text;
     ASSERT_EQ(log.Texts(engine::LogType::Error).size(), 1u) << text;
-    EXPECT_TRUE(log.Contains("Stats: stored text does not fit a game::ObservableList<int> stat"));
+    EXPECT_TRUE(
+        log.Contains("Stats: stored text does not fit a framework::ObservableList<int> stat"));
   }
 }
 
 TEST(ListStatTest, SetAdoptsTheNewListAndDropsTheOld) {
-  ListStat<int> stat(ObservableList<int>{1});
-  auto old = stat.Get<ObservableList<int>>();
-  EXPECT_FALSE(stat.Set(old));                     // the same list
-  EXPECT_FALSE(stat.Set(ObservableList<int>{1}));  // same text: adopted, not a change
+  framework::ListStat<int> stat(framework::ObservableList<int>{1});
+  auto old = stat.Get<framework::ObservableList<int>>();
+  EXPECT_FALSE(stat.Set(old));                                // the same list
+  EXPECT_FALSE(stat.Set(framework::ObservableList<int>{1}));  // same text: adopted, not a change
   EXPECT_FALSE(stat.IsDirty());
   old.Add(2);
   EXPECT_FALSE(stat.IsDirty());
   EXPECT_EQ(stat.Current(), "[1]");
-  ObservableList<int> next{5, 6};
+  framework::ObservableList<int> next{5, 6};
   EXPECT_TRUE(stat.Set(next));
   EXPECT_EQ(stat.Current(), "[5,6]");
   stat.SetIsDirty(false);
@@ -108,9 +109,9 @@ TEST(ListStatTest, SetAdoptsTheNewListAndDropsTheOld) {
 }
 
 TEST(DictStatTest, StoresTheEngineDictionaryFormInInsertionOrder) {
-  DictStat<std::string, int> stat;
+  framework::DictStat<std::string, int> stat;
   EXPECT_EQ(stat.Current(), R"({"m_keys":[],"m_values":[]})");
-  auto dict = stat.Get<ObservableDictionary<std::string, int>>();
+  auto dict = stat.Get<framework::ObservableDictionary<std::string, int>>();
   dict.Set("zeta", 1);
   dict.Set("alpha", 2);
   dict.Set("zeta", 3);
@@ -124,12 +125,12 @@ TEST(DictStatTest, StoresTheEngineDictionaryFormInInsertionOrder) {
 }
 
 TEST(DictStatTest, ReconstructRoundTripsAndRefusesBrokenForms) {
-  DictStat<int, std::string> source;
-  auto dict = source.Get<ObservableDictionary<int, std::string>>();
+  framework::DictStat<int, std::string> source;
+  auto dict = source.Get<framework::ObservableDictionary<int, std::string>>();
   dict.Add(10, "ten");
   dict.Add(2, "two");
 
-  DictStat<int, std::string> loaded;
+  framework::DictStat<int, std::string> loaded;
   loaded.Reconstruct(source.Current());
   EXPECT_EQ(loaded.Current(), source.Current());
   EXPECT_EQ(loaded.Dict().At(10), "ten");
@@ -145,19 +146,19 @@ TEST(DictStatTest, ReconstructRoundTripsAndRefusesBrokenForms) {
 }
 
 TEST(ObjectStatTest, ModelChangesMarkDirtyAndReserialize) {
-  ObjectStat<Profile> stat;
-  EXPECT_EQ(stat.GetStatType(), std::type_index(typeid(ObservableModelRef)));
+  framework::ObjectStat<Profile> stat;
+  EXPECT_EQ(stat.GetStatType(), std::type_index(typeid(framework::ObservableModelRef)));
   EXPECT_EQ(stat.Current(), R"({"name":"","wins":0})");
   ChangeProbe probe(stat);
   stat.Model().Win();
   EXPECT_TRUE(stat.IsDirty());
   EXPECT_EQ(probe.count, 1);
   EXPECT_EQ(stat.Current(), R"({"name":"","wins":1})");
-  EXPECT_EQ(stat.Get<ObservableModelRef>().get(), &stat.Model());
+  EXPECT_EQ(stat.Get<framework::ObservableModelRef>().get(), &stat.Model());
 }
 
 TEST(ObjectStatTest, ReconstructFillsTheHeldModel) {
-  ObjectStat<Profile> stat;
+  framework::ObjectStat<Profile> stat;
   Profile& model = stat.Model();
   stat.Reconstruct(R"({"name":"Ada","wins":12})");
   EXPECT_EQ(&stat.Model(), &model);
@@ -170,12 +171,12 @@ TEST(ObjectStatTest, ReconstructFillsTheHeldModel) {
 }
 
 TEST(ObjectStatTest, SetRefusesAModelOfAnotherClass) {
-  ObjectStat<Profile> stat;
-  ObservableModelRef other = std::make_shared<OtherModel>();
-  EXPECT_THROW(stat.Set(other), InvalidCastException);
+  framework::ObjectStat<Profile> stat;
+  framework::ObservableModelRef other = std::make_shared<OtherModel>();
+  EXPECT_THROW(stat.Set(other), framework::InvalidCastException);
   auto next = std::make_shared<Profile>();
   next->name = "Bo";
-  EXPECT_TRUE(stat.Set(ObservableModelRef(next)));
+  EXPECT_TRUE(stat.Set(framework::ObservableModelRef(next)));
   EXPECT_EQ(stat.Current(), R"({"name":"Bo","wins":0})");
   next->Win();
   EXPECT_EQ(stat.Current(), R"({"name":"Bo","wins":1})");
