@@ -15,8 +15,8 @@ namespace tapsprint {
 
 class SprintBot {
  public:
-  // The bot's pace changes from race to race, from `seed`: it taps every 4 to 6 frames (60
-  // frames a second), so it wins some races and loses others.
+  // The bot's pace changes from race to race, from `seed`: 10 to 15 taps a second of game time,
+  // so it wins some races and loses others.
   SprintBot(engine::Engine& engine, uint32_t seed);
 
   // Before each frame.
@@ -26,8 +26,8 @@ class SprintBot {
  private:
   engine::Engine& _engine;
   std::minstd_rand _pace;
-  int _framesPerTap = 5;
-  int _frame = 0;
+  float _tapsPerSecond = 12.0f;
+  float _nextTap = 0.0f;
   int _racesEnded = 0;
   engine::Subscription _raceEnded;
 };

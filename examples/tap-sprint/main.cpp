@@ -2,7 +2,9 @@
 //
 //   tap-sprint --data-dir DIR                       a person plays in a window
 //   tap-sprint --headless --rounds 3 --data-dir DIR  the bot races three times, one line a race
+//   tap-sprint --autoplay --data-dir DIR             the bot races in the window
 //   tap-sprint --screenshot FILE --data-dir DIR      the window's start panel as a PNG, then quits
+//                                                    (with --autoplay: the first race's result)
 //
 // The backend client talks to the service its settings name (SHAPECLASH_GM_SETTINGS, or
 // SHAPECLASH_GM_URL / _GAME_ID / _SECRET_KEY); without one it plays offline.
@@ -18,6 +20,7 @@
 #include "SprintWindow.h"
 #include "TapSprint.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/device/Application.h"
 #include "engine/math/Random.h"
 #include "engine/net/WebRequestPump.h"
@@ -34,6 +37,7 @@ namespace {
 
 struct Options {
   bool headless = false;
+  bool autoplay = false;
   int rounds = 3;
   uint32_t seed = 1;
   std::string dataDir;
@@ -48,6 +52,8 @@ std::optional<Options> Parse(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--headless")
       options.headless = true;
+    else if (arg == "--autoplay")
+      options.autoplay = true;
     else if (arg == "--rounds" && hasValue)
       options.rounds = std::stoi(argv[++i]);
     else if (arg == "--seed" && hasValue)
@@ -59,9 +65,10 @@ std::optional<Options> Parse(int argc, char** argv) {
     else if (arg == "--resources" && hasValue)
       options.resources = argv[++i];
     else {
-      std::fprintf(stderr,
-                   "usage: tap-sprint [--headless --rounds N] [--screenshot FILE] [--seed S] "
-                   "[--data-dir DIR] [--resources DIR]\n");
+      std::fprintf(
+          stderr,
+          "usage: tap-sprint [--headless --rounds N] [--autoplay] [--screenshot FILE] [--seed S] "
+          "[--data-dir DIR] [--resources DIR]\n");
       return std::nullopt;
     }
   }
@@ -114,13 +121,26 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
   return bot.racesEnded() == options.rounds ? 0 : 3;
 }
 
+// The picture waits for the screen to settle: the start panel a second of frames, or with the bot
+// playing the first result popup once its button shows.
+bool ScreenSettled(int frame, const tapsprint::SprintBot* bot) {
+  if (!bot)
+    return frame == 60;
+  const auto* game = engine::Object::FindObjectOfType<tapsprint::TapSprint>();
+  return bot->racesEnded() > 0 && game && game->LiveButton();
+}
+
 int RunWindow(engine::Engine& engine, tapsprint::SprintWindow& window, const Options& options) {
   window.Attach(engine);
-  // The screenshot waits for the start panel to settle (a second of frames).
+  std::unique_ptr<tapsprint::SprintBot> bot;
+  if (options.autoplay)
+    bot = std::make_unique<tapsprint::SprintBot>(engine, options.seed);
   for (int frame = 0; window.BeforeFrame(); ++frame) {
+    if (bot)
+      bot->Act();
     engine.loop().Step();
     window.AfterFrame();
-    if (!options.screenshot.empty() && frame == 60) {
+    if (!options.screenshot.empty() && ScreenSettled(frame, bot.get())) {
       const bool saved = window.SaveScreenshot(options.screenshot);
       window.Detach();
       return saved ? 0 : 1;
