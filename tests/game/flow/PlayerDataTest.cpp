@@ -11,12 +11,12 @@
 #include "game/flow/PlayerData.h"
 #include "game/flow/StatKeys.h"
 #include "game/flow/ZinStatKeys.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 
 namespace game {
 namespace {
 
-using game::test::IntMax;
+using framework::test::IntMax;
 
 TEST(PlayerDataTest, StatsTableInOrderWithRangesAndDefaults) {
   struct Row {

@@ -21,14 +21,14 @@
 #include "framework/stats/TempStats.h"
 #include "game/flow/PlayerData.h"
 #include "game/flow/StatKeys.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 #include "tests/game/flow/StoreFixture.h"
 
 namespace game {
 namespace {
 
 using engine::PlayerPrefs;
-using test::ThrownMessage;
+using framework::test::ThrownMessage;
 
 class PlayerStatsTest : public test::StoreTest {};
 
@@ -90,7 +90,7 @@ TEST_F(PlayerStatsTest, LoadReplacesEntriesSoOldSubscribersAreLeftBehind) {
 
   EXPECT_NE(table().At("CurrencyAmount").get(), before);
   EXPECT_EQ(table().At("PlayerLevel").get(), seeded);  // not stored: seeded, kept
-  test::ChangeProbe probe(framework::PlayerStats::GetStat("CurrencyAmount"));
+  framework::test::ChangeProbe probe(framework::PlayerStats::GetStat("CurrencyAmount"));
   PlayerData::SetCurrencyAmount(6);
   EXPECT_EQ(oldCalls, 0);
   EXPECT_EQ(probe.count, 1);
@@ -129,7 +129,7 @@ TEST_F(PlayerStatsTest, PropertyWritesClamp) {
 TEST_F(PlayerStatsTest, SettingTheCurrentValueLeavesTheStatClean) {
   StartGame();
   Frames(2);  // past the first autosave tick
-  test::ChangeProbe probe(framework::PlayerStats::GetStat("Vibration"));
+  framework::test::ChangeProbe probe(framework::PlayerStats::GetStat("Vibration"));
   PlayerData::SetVibration(true);
   PlayerData::SetCurrencyAmount(0);
   PlayerData::SetPlayerLevel(-4);  // clamps to the current 1

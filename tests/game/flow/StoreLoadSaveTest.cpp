@@ -20,7 +20,7 @@
 #include "framework/stats/ObjectStat.h"
 #include "framework/stats/PlayerStats.h"
 #include "framework/stats/StringStat.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 #include "tests/game/flow/StoreFixture.h"
 
 namespace game {
@@ -28,7 +28,7 @@ namespace {
 
 using engine::LogType;
 using engine::PlayerPrefs;
-using test::ThrownMessage;
+using framework::test::ThrownMessage;
 
 constexpr const char* Debug = "[DEBUG] [Plugins.ZinStats.PlayerStats] ";
 

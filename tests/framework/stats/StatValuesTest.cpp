@@ -15,9 +15,9 @@
 #include "framework/stats/InvalidCastException.h"
 #include "framework/stats/LongStat.h"
 #include "framework/stats/StringStat.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 
-namespace game {
+namespace framework {
 namespace {
 
 using test::ChangeProbe;
@@ -50,7 +50,7 @@ TEST_P(IntStatClampTest, SetClampsAndReportsChange) {
   EXPECT_EQ(probe.count, c.changed ? 1 : 0);
 }
 
-using game::test::IntMax;
+using framework::test::IntMax;
 constexpr int32_t IntMin = std::numeric_limits<int32_t>::min();
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,4 +169,4 @@ TEST(CustomStatExceptionTest, NamesTheType) {
 }
 
 }  // namespace
-}  // namespace game
+}  // namespace framework

@@ -8,7 +8,7 @@
 #include "engine/core/Event.h"
 #include "framework/stats/BaseStat.h"
 
-namespace game::test {
+namespace framework::test {
 
 inline constexpr int32_t IntMax = std::numeric_limits<int32_t>::max();
 
@@ -30,4 +30,4 @@ std::string ThrownMessage(F&& call) {
   return "(nothing thrown)";
 }
 
-}  // namespace game::test
+}  // namespace framework::test

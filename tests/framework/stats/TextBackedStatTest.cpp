@@ -9,9 +9,9 @@
 #include "framework/stats/InvalidCastException.h"
 #include "framework/stats/ListStat.h"
 #include "framework/stats/ObjectStat.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 
-namespace game {
+namespace framework {
 namespace {
 
 using test::ChangeProbe;
@@ -183,4 +183,4 @@ TEST(ObjectStatTest, SetRefusesAModelOfAnotherClass) {
 }
 
 }  // namespace
-}  // namespace game
+}  // namespace framework
