@@ -10,6 +10,7 @@
 // SHAPECLASH_GM_URL / _GAME_ID / _SECRET_KEY); without one it plays offline.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,6 +46,16 @@ struct Options {
   std::string resources = TAPSPRINT_RESOURCES;
 };
 
+// A folder of its own under the user's data home: the engine's default is Shape Clash's, and
+// one game per data folder would keep the two from running side by side.
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string base =
+      xdg && xdg[0] == '/' ? std::string(xdg) : std::string(home ? home : ".") + "/.local/share";
+  return base + "/tap-sprint";
+}
+
 std::optional<Options> Parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -73,7 +84,7 @@ std::optional<Options> Parse(int argc, char** argv) {
     }
   }
   if (options.dataDir.empty())
-    options.dataDir = engine::Application::persistentDataPath();
+    options.dataDir = DefaultDataDir();
   return options;
 }
 
