@@ -8,6 +8,7 @@
 //
 // The backend client talks to the service its settings name (SHAPECLASH_GM_SETTINGS, or
 // SHAPECLASH_GM_URL / _GAME_ID / _SECRET_KEY); without one it plays offline.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,32 +57,41 @@ std::string DefaultDataDir() {
   return base + "/tap-sprint";
 }
 
+template <class T>
+bool Number(std::string_view text, T& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
 std::optional<Options> Parse(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
+  bool good = true;
+  for (int i = 1; i < argc && good; ++i) {
     const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
+    // The option's value: the next argument, or "" (refused below) when there is none.
+    const auto value = [&]() -> std::string_view { return i + 1 < argc ? argv[++i] : ""; };
     if (arg == "--headless")
       options.headless = true;
     else if (arg == "--autoplay")
       options.autoplay = true;
-    else if (arg == "--rounds" && hasValue)
-      options.rounds = std::stoi(argv[++i]);
-    else if (arg == "--seed" && hasValue)
-      options.seed = uint32_t(std::stoul(argv[++i]));
-    else if (arg == "--data-dir" && hasValue)
-      options.dataDir = argv[++i];
-    else if (arg == "--screenshot" && hasValue)
-      options.screenshot = argv[++i];
-    else if (arg == "--resources" && hasValue)
-      options.resources = argv[++i];
-    else {
-      std::fprintf(
-          stderr,
-          "usage: tap-sprint [--headless --rounds N] [--autoplay] [--screenshot FILE] [--seed S] "
-          "[--data-dir DIR] [--resources DIR]\n");
-      return std::nullopt;
-    }
+    else if (arg == "--rounds")
+      good = Number(value(), options.rounds) && options.rounds > 0;
+    else if (arg == "--seed")
+      good = Number(value(), options.seed);
+    else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--resources") {
+      const std::string_view text = value();
+      (arg == "--data-dir"     ? options.dataDir
+       : arg == "--screenshot" ? options.screenshot
+                               : options.resources) = text;
+      good = !text.empty();
+    } else
+      good = false;
+  }
+  if (!good) {
+    std::fprintf(stderr,
+                 "usage: tap-sprint [--headless --rounds N] [--autoplay] [--screenshot FILE] "
+                 "[--seed S] [--data-dir DIR] [--resources DIR]\n");
+    return std::nullopt;
   }
   if (options.dataDir.empty())
     options.dataDir = DefaultDataDir();
