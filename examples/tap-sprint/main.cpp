@@ -11,7 +11,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,16 +45,6 @@ struct Options {
   std::string screenshot;
   std::string resources = TAPSPRINT_RESOURCES;
 };
-
-// A folder of its own under the user's data home: the engine's default is Shape Clash's, and
-// one game per data folder would keep the two from running side by side.
-std::string DefaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string base =
-      xdg && xdg[0] == '/' ? std::string(xdg) : std::string(home ? home : ".") + "/.local/share";
-  return base + "/tap-sprint";
-}
 
 template <class T>
 bool Number(std::string_view text, T& value) {
@@ -94,7 +83,7 @@ std::optional<Options> Parse(int argc, char** argv) {
     return std::nullopt;
   }
   if (options.dataDir.empty())
-    options.dataDir = DefaultDataDir();
+    options.dataDir = engine::Application::persistentDataPath();
   return options;
 }
 
@@ -175,6 +164,10 @@ int RunWindow(engine::Engine& engine, tapsprint::SprintWindow& window, const Opt
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything reads them: the version the service is told, the device id's salt, and a
+  // data folder of its own (~/.local/share/tap-sprint), apart from Shape Clash's.
+  engine::Application::SetProduct(
+      {TAPSPRINT_VERSION, "com.example.tapsprint", "Tap Sprint", "tap-sprint"});
   const std::optional<Options> options = Parse(argc, argv);
   if (!options)
     return 2;
