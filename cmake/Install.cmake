@@ -10,8 +10,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/tools/gm-service/gm-service.json DESTINATION
 
 # The framework as a package for other games: `find_package(ShapeClashFramework)` in a project
 # whose CMAKE_PREFIX_PATH holds the prefix gives engine::<folder>, sdk::<folder> and
-# framework::<folder> (one per source folder, as built here) and the umbrellas engine::engine,
-# sdk::sdk and framework::framework (the whole framework with everything under it). Headers keep
+# framework::<folder> (one per source folder, as built here), the umbrellas engine::engine,
+# sdk::sdk and framework::framework, and framework::all (the three together). Headers keep
 # their paths under include/ (#include "framework/navigation/Nav.h").
 include(CMakePackageConfigHelpers)
 set(SC_PACKAGE_DIR lib/cmake/ShapeClashFramework)
