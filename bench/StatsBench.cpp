@@ -29,8 +29,8 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ void BM_SaveDirtyStats(benchmark::State& state) {
   sc::bench::CheckpointWatch checkpoints;
   engine::PlayerPrefs::Open(dir.file("prefs.sqlite"));
   auto world = std::make_unique<engine::Engine>();
-  game::StatTable stats = game::PlayerData::CreateStats();
-  game::PlayerStats::Initialize(stats);
+  framework::StatTable stats = game::PlayerData::CreateStats();
+  framework::PlayerStats::Initialize(stats);
   const int64_t workerBefore = engine::PlayerPrefs::checkpointCount();
   Samples samples;
   uint64_t allocations = 0;
@@ -100,7 +100,7 @@ void BM_SaveDirtyStats(benchmark::State& state) {
     DirtyAll(i++);
     sc::bench::AllocationScope scope;
     const auto start = Clock::now();
-    game::PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::SaveDirtyStats();
     const auto took = Clock::now() - start;
     allocations += scope.count();
     samples.Add(took);
@@ -113,7 +113,7 @@ void BM_SaveDirtyStats(benchmark::State& state) {
   state.counters["worker_checkpoints"] =
       double(engine::PlayerPrefs::checkpointCount() - workerBefore);
   state.counters["all_checkpoints"] = double(checkpoints.total());
-  game::PlayerStats::Shutdown();
+  framework::PlayerStats::Shutdown();
   world.reset();
   engine::PlayerPrefs::Close();
 }

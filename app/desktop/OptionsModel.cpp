@@ -24,8 +24,8 @@
 #include "framework/service/KesGmRemoteSettings.h"
 #include "framework/service/KesGmReporting.h"
 #include "framework/service/KesGmSessionReporting.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/StatKeys.h"
 #include "game/screens/LeaderboardTableElement.h"
 
@@ -109,7 +109,7 @@ bool OptionsModel::Done(std::string what) {
 // Player -----------------------------------------------------------------------------------------
 
 bool OptionsModel::hasPlayer() const {
-  return game::PlayerStats::HasStat(game::StatKeys::PlayerLevel);
+  return framework::PlayerStats::HasStat(game::StatKeys::PlayerLevel);
 }
 
 int OptionsModel::level() const {
@@ -132,7 +132,7 @@ bool OptionsModel::SetLevel(int level) {
   if (!hasPlayer())
     return Refuse("no player stats loaded");
   game::PlayerData::SetPlayerLevel(level);
-  game::PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   return Done(fmt::format("level {}", game::PlayerData::PlayerLevel()));
 }
 
@@ -140,7 +140,7 @@ bool OptionsModel::SetCoins(int coins) {
   if (!hasPlayer())
     return Refuse("no player stats loaded");
   game::PlayerData::SetCurrencyAmount(coins);
-  game::PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   return Done(fmt::format("{} coins", game::PlayerData::CurrencyAmount()));
 }
 
@@ -152,7 +152,7 @@ bool OptionsModel::SetLeague(int index, int position) {
     return Refuse(fmt::format("no league {} (there are {})", index, leagues.size()));
   game::PlayerData::SetLeaderboardLeagueIndex(index);
   game::PlayerData::SetLeaderboardPosition(position);
-  game::PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   return Done(fmt::format("league {}, place {}", game::PlayerData::LeaderboardLeagueIndex(),
                           game::PlayerData::LeaderboardPosition()));
 }
@@ -374,11 +374,11 @@ bool OptionsModel::ConfirmClearPreferences() {
 void OptionsModel::ResetStatsToFreshPlayer() {
   if (!hasPlayer())
     return;
-  const game::StatTable fresh = game::PlayerData::CreateStats();
+  const framework::StatTable fresh = game::PlayerData::CreateStats();
   for (const auto& [key, stat] : fresh) {
-    if (!game::PlayerStats::HasStat(key))
+    if (!framework::PlayerStats::HasStat(key))
       continue;
-    game::BaseStat& live = game::PlayerStats::GetStat(key);
+    framework::BaseStat& live = framework::PlayerStats::GetStat(key);
     if (stat->GetStatType() == typeid(int32_t))
       live.Set<int32_t>(stat->Get<int32_t>());
     else if (stat->GetStatType() == typeid(bool))

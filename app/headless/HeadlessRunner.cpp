@@ -35,10 +35,10 @@
 #include "framework/runtime/KesLog.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/StatKeys.h"
 
 namespace app {
@@ -409,7 +409,7 @@ RunSummary HeadlessRunner::Standing() const {
     return _standing;
   RunSummary standing = _standing;
   standing.gameSeconds = engine::Time::timeAsDouble();
-  if (game::PlayerStats::HasStat(game::StatKeys::PlayerLevel)) {
+  if (framework::PlayerStats::HasStat(game::StatKeys::PlayerLevel)) {
     standing.finalLevel = game::PlayerData::PlayerLevel();
     std::tie(standing.league, standing.place) = LevelRecorder::LeagueStanding();
   }
@@ -454,8 +454,8 @@ void HeadlessRunner::Finish() {
       _out.flush();
     }
     _engine->Quit();
-    game::PlayerStats::SaveDirtyStats();
-    game::PlayerStats::Shutdown();
+    framework::PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::Shutdown();
     CheckSaved();
     _tracer.reset();
     _screenshots.reset();

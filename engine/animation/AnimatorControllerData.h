@@ -5,7 +5,7 @@
 //    "parameters": [{"name": "Crouch", "type": "Trigger"}, {"name": "Speed", "type": "Float"}],
 //    "layers": [{"name": "Base Layer", "defaultState": "Idle",
 //      "states": [{"name": "Idle", "clip": "Idle", "length": 2, "loop": true, "speed": 1,
-//                  "behaviours": [{"type": "AnimationMessageSender", "fields": {...}}]}],
+//                  "behaviours": [{"type": "StepSounds", "fields": {...}}]}],
 //      "transitions": [{"from": "Idle", "to": "Crouch", "duration": 0.25,
 //                       "conditions": [{"parameter": "Crouch", "mode": "If"}]},
 //                      {"from": "Crouch", "to": "Idle", "hasExitTime": true, "exitTime": 1}]}]}

@@ -1,8 +1,8 @@
 #pragma once
 // StateBehaviourRegistry: StateMachineBehaviour factories by type name, for animator controllers.
 //
-//   // in AnimationMessageSender.cpp, at namespace scope:
-//   SC_REGISTER_STATE_BEHAVIOUR(game::AnimationMessageSender);  // "AnimationMessageSender"
+//   // in StepSounds.cpp, at namespace scope:
+//   SC_REGISTER_STATE_BEHAVIOUR(mygame::StepSounds);  // "StepSounds"
 //
 // Rules:
 // - As ComponentRegistry: the name drops namespaces, belongs to one type, and registration runs

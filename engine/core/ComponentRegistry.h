@@ -3,7 +3,7 @@
 //
 //   // in Spinner.cpp, at namespace scope:
 //   SC_REGISTER_COMPONENT(Spinner);        // registered as "Spinner"
-//   SC_REGISTER_COMPONENT(game::Spinner);  // also "Spinner": the name drops the namespaces
+//   SC_REGISTER_COMPONENT(mygame::Spinner);  // also "Spinner": the name drops the namespaces
 //
 // Rules:
 // - A registered type must be default-constructible; Component::TypeName() returns its name.

@@ -26,12 +26,22 @@ namespace {
 struct DataFolder {
   std::string path;
   bool resolved = false;
+  bool byDefault = false;  // found from the environment and the product, not set
   bool made = false;
 };
 
 DataFolder& dataFolder() {
   static DataFolder folder;
   return folder;
+}
+
+Product& product() {
+  static Product current;
+  return current;
+}
+
+std::string OrDefault(const std::string& value, const char* fallback) {
+  return value.empty() ? fallback : value;
 }
 
 std::string Env(const char* name) {
@@ -76,7 +86,14 @@ std::string DefaultDataFolder() {
   // XDG asks to ignore a relative XDG_DATA_HOME.
   const std::string xdg = Env("XDG_DATA_HOME");
   const std::string base = !xdg.empty() && xdg[0] == '/' ? xdg : HomeFolder() + "/.local/share";
-  return base + "/" + ProductInfo::DataFolderName;
+  return base + "/" + OrDefault(product().dataFolderName, ProductInfo::DataFolderName);
+}
+
+void Application::SetProduct(Product identity) {
+  product() = std::move(identity);
+  DataFolder& folder = dataFolder();
+  if (folder.byDefault)
+    folder = DataFolder{};
 }
 
 RuntimePlatform Application::platform() {
@@ -84,15 +101,15 @@ RuntimePlatform Application::platform() {
 }
 
 std::string Application::version() {
-  return ProductInfo::Version;
+  return OrDefault(product().version, ProductInfo::Version);
 }
 
 std::string Application::identifier() {
-  return ProductInfo::Identifier;
+  return OrDefault(product().identifier, ProductInfo::Identifier);
 }
 
 std::string Application::productName() {
-  return ProductInfo::ProductName;
+  return OrDefault(product().productName, ProductInfo::ProductName);
 }
 
 const std::string& Application::persistentDataPath() {
@@ -100,6 +117,7 @@ const std::string& Application::persistentDataPath() {
   if (!folder.resolved) {
     folder.path = DefaultDataFolder();
     folder.resolved = true;
+    folder.byDefault = true;
   }
   if (!folder.made) {
     std::string error;
@@ -113,6 +131,7 @@ const std::string& Application::persistentDataPath() {
 void Application::SetPersistentDataPath(std::string path) {
   DataFolder& folder = dataFolder();
   folder.resolved = !path.empty();
+  folder.byDefault = false;
   folder.path = std::move(path);
   folder.made = false;
 }

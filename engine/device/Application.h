@@ -11,14 +11,27 @@ enum class NetworkReachability {
   ReachableViaLocalAreaNetwork
 };
 
+// A game's identity. Empty fields stand for ProductInfo's (Shape Clash's).
+struct Product {
+  std::string version;         // "1.0.0"
+  std::string identifier;      // bundle identifier, "com.example.game"
+  std::string productName;     // "Example Game"
+  std::string dataFolderName;  // the default data folder's name under $XDG_DATA_HOME
+};
+
 class Application {
  public:
+  // Another game on the engine names itself once at start-up, before anything reads the facts
+  // below; SetProduct({}) goes back to ProductInfo's. A data folder found by default before the
+  // call is looked up again under the new name; one set by SetPersistentDataPath stays.
+  static void SetProduct(Product product);
   static RuntimePlatform platform();
   static std::string version();     // the game's version, e.g. "1.0.0"
   static std::string identifier();  // bundle identifier
   static std::string productName();
-  // The data directory: SHAPECLASH_DATA_DIR, else $XDG_DATA_HOME/shapeclash, else
-  // ~/.local/share/shapeclash. Created (mode 0700) on first use.
+  // The data directory: SHAPECLASH_DATA_DIR, else $XDG_DATA_HOME/<data folder name>, else
+  // ~/.local/share/<data folder name> ("shapeclash" unless SetProduct names another). Created
+  // (mode 0700) on first use.
   static const std::string& persistentDataPath();
   // Another folder (created on the next use); an empty path goes back to the default.
   static void SetPersistentDataPath(std::string path);

@@ -2,9 +2,8 @@
 // MethodRegistry: component methods callable by name, for authored events (Unity's
 // SendMessage, restricted to what was registered).
 //
-//   // in EatingAnimController.cpp, at namespace scope:
-//   SC_REGISTER_METHOD(game::EatingAnimController, FoodOnMouth);  //
-//   "EatingAnimController.FoodOnMouth"
+//   // in Chewer.cpp, at namespace scope:
+//   SC_REGISTER_METHOD(mygame::Chewer, FoodOnMouth);  // "Chewer.FoodOnMouth"
 //
 // Rules:
 // - A registered method is `void Method()`, public; the type part of its name drops the

@@ -1,5 +1,5 @@
 #pragma once
-// FullTypeName: the readable C++ name of a type, namespaces included ("game::GameController").
+// FullTypeName: the readable C++ name of a type, namespaces included ("mygame::LevelTimer").
 #include <string>
 #include <typeinfo>
 

@@ -14,11 +14,11 @@
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmControllerBase.h"
 #include "framework/service/KesGmPlayerProgress.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/GameContentTypes.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 
 namespace game {
 
@@ -72,7 +72,7 @@ void GameController::AfterServiceHost(Action action) {
 }
 
 void GameController::OnAwake() {
-  PlayerStats::Initialize(PlayerData::Stats());
+  framework::PlayerStats::Initialize(PlayerData::Stats());
   engine::Input::SetMultiTouchEnabled(false);
   if (framework::PanelManager* panels = framework::Nav::Panel())
     panels->Open(GameContentTypes::LoadingPanel);
@@ -135,7 +135,7 @@ void GameController::OnGameEnded(bool success) {
       progress->StopProgress(success ? 1 : 0);
     if (success)
       PlayerData::SetPlayerLevel(PlayerData::PlayerLevel() + 1);
-    PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::SaveDirtyStats();
   }
   if (InGameController* levels = InGameController::Instance())
     levels->Dispose();
@@ -146,11 +146,11 @@ void GameController::OnGameEnded(bool success) {
 
 void GameController::OnApplicationPause(bool paused) {
   if (paused)
-    PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::SaveDirtyStats();
 }
 
 void GameController::OnApplicationQuit() {
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
 }
 
 }  // namespace game

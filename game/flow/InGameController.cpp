@@ -11,11 +11,11 @@
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
 #include "framework/runtime/CoroutineController.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/GameContentTypes.h"
 #include "game/flow/GameOverPanelParams.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/TutorialController.h"
 
 namespace game {
@@ -98,7 +98,7 @@ void InGameController::EndGame(bool success) {
   _levelCompleted.Remove();
   // The game-over panel pays this level's coins and moves the league: no save stores a part of
   // that until GameEnded.
-  PlayerStats::HoldSaves();
+  framework::PlayerStats::HoldSaves();
   framework::CoroutineController::StartCoroutine(EndGameRoutine(success), false, nullptr);
 }
 
@@ -110,12 +110,12 @@ engine::NamedRoutine<"InGameController", "EndGameRoutine"> InGameController::End
   framework::PanelManager* panels = framework::Nav::Panel();
   if (!panels) {
     engine::Debug::LogError("InGameController: no panel manager in the scene; no game-over panel");
-    PlayerStats::ReleaseSaves();  // no GameEnded will come to save the level's end
+    framework::PlayerStats::ReleaseSaves();  // no GameEnded will come to save the level's end
     co_return;
   }
   panels->ChangePanel(std::make_shared<GameOverPanelParams>(success, earnedCoin, [success] {
     // Released only now: the level's end is saved at GameEnded (GameController), whole.
-    PlayerStats::ReleaseSaves();
+    framework::PlayerStats::ReleaseSaves();
     GameEnded.Invoke(success);
   }));
 }

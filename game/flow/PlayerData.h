@@ -8,17 +8,17 @@
 //   PlayerStats::Initialize(PlayerData::Stats()) must run before a property is read.
 // - Properties read and write through PlayerStats, so writes clamp (coins never below 0, the
 //   level never below 1) and stay in memory until the store saves.
-#include "game/flow/StatTable.h"
+#include "framework/stats/StatTable.h"
 
 namespace game {
 
 class PlayerData {
  public:
   static PlayerData& Instance();
-  static StatTable& Stats();
-  static StatTable& TmpStats();  // empty, registered nowhere
+  static framework::StatTable& Stats();
+  static framework::StatTable& TmpStats();  // empty, registered nowhere
   // A new table with the stats and defaults of Stats() (a fresh player, e.g. for tests).
-  static StatTable CreateStats();
+  static framework::StatTable CreateStats();
 
   static int CurrencyAmount();
   static void SetCurrencyAmount(int value);

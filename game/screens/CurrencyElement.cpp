@@ -6,9 +6,9 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TransformTweens.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/StatKeys.h"
 #include "game/screens/KiloFormatter.h"
 
@@ -25,12 +25,13 @@ void CurrencyElement::Fields(engine::FieldVisitor& f) {
 
 void CurrencyElement::Start() {
   _insufficientFund = GameController::InsufficientFundOccured.Add([this] { ShakeElement(); });
-  if (!PlayerStats::HasStat(StatKeys::CurrencyAmount))
+  if (!framework::PlayerStats::HasStat(StatKeys::CurrencyAmount))
     return;  // no player loaded (a screen shown outside the game)
   _currentCoin = PlayerData::CurrencyAmount();
   ShowCoin(_currentCoin);
-  _currencyChanged =
-      PlayerStats::GetStat(StatKeys::CurrencyAmount).Changed.Add([this] { UpdateCoin(); });
+  _currencyChanged = framework::PlayerStats::GetStat(StatKeys::CurrencyAmount).Changed.Add([this] {
+    UpdateCoin();
+  });
 }
 
 void CurrencyElement::OnDestroy() {

@@ -7,8 +7,8 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Random.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/StatKeys.h"
 
 SC_REGISTER_COMPONENT(game::LeaderboardTableElement);
@@ -34,7 +34,7 @@ void LeaderboardTableElement::Initialize() {
     return;
   }
   // The stat is always registered with -1 ("no league yet"), so that value marks a first run.
-  if (PlayerStats::HasStat(StatKeys::LeaderboardLeagueTypeIndex) &&
+  if (framework::PlayerStats::HasStat(StatKeys::LeaderboardLeagueTypeIndex) &&
       PlayerData::LeaderboardLeagueIndex() >= 0)
     return;
   PlayerData::SetLeaderboardLeagueIndex(0);

@@ -21,9 +21,9 @@
 #include "framework/navigation/PopupManager.h"
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmPlayerProgress.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/StatKeys.h"
 #include "tests/support/TempDir.h"
 
@@ -160,7 +160,7 @@ TEST_F(OptionsModelTest, ClearingNeedsTheConfirmAndThenTheStoredStatsAreGone) {
   // The game shows a fresh player, and its next save does not bring the old values back.
   EXPECT_EQ(game::PlayerData::CurrencyAmount(), 0);
   EXPECT_EQ(game::PlayerData::PlayerLevel(), 1);
-  game::PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_FALSE(PlayerPrefs::HasKey(game::StatKeys::CurrencyAmount));
 }
 

@@ -34,6 +34,29 @@ TEST_F(ApplicationTest, ProductFacts) {
   EXPECT_EQ(Application::productName(), "Shape Clash");
 }
 
+TEST_F(ApplicationTest, AnotherGameNamesItselfAndItsDataFolder) {
+  const std::string xdg = dir.file("xdg");
+  SetEnv("SHAPECLASH_DATA_DIR", std::nullopt);
+  SetEnv("XDG_DATA_HOME", xdg);
+  EXPECT_EQ(Application::persistentDataPath(), xdg + "/shapeclash");  // found before the call
+  Application::SetProduct({"2.3.0", "com.example.sprint", "Sprint", "sprint"});
+  EXPECT_EQ(Application::version(), "2.3.0");
+  EXPECT_EQ(Application::identifier(), "com.example.sprint");
+  EXPECT_EQ(Application::productName(), "Sprint");
+  EXPECT_EQ(Application::persistentDataPath(), xdg + "/sprint");
+  EXPECT_TRUE(fs::is_directory(xdg + "/sprint"));
+
+  // Fields left empty are Shape Clash's; a folder that was set stays set.
+  const std::string set = dir.file("set");
+  Application::SetPersistentDataPath(set);
+  Application::SetProduct({"", "com.example.other", "", ""});
+  EXPECT_EQ(Application::version(), "1.0.0");
+  EXPECT_EQ(Application::identifier(), "com.example.other");
+  EXPECT_EQ(Application::productName(), "Shape Clash");
+  EXPECT_EQ(engine::DefaultDataFolder(), xdg + "/shapeclash");
+  EXPECT_EQ(Application::persistentDataPath(), set);
+}
+
 struct FolderCase {
   std::optional<std::string> dataDir, xdg, home;
   std::string expected;

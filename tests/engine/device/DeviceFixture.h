@@ -27,6 +27,7 @@ class DeviceFixture : public ::testing::Test {
   void TearDown() override {
     engine::DeviceFacts::Set(engine::DeviceFacts{});
     engine::Application::SetPersistentDataPath("");
+    engine::Application::SetProduct({});
     for (const auto& [name, value] : _savedEnv) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);

@@ -47,7 +47,7 @@ TEST_P(BadLevelInput, IsReportedWithFileAndFieldAndNothingIsLeftBehind) {
     Write("Levels/Level_Bad", *c.file);
   WriteScene(c.levelList, /*withGame=*/false);
   LoadScene();
-  PlayerStats::Initialize(PlayerData::Stats());
+  framework::PlayerStats::Initialize(PlayerData::Stats());
   const size_t roots = engine().scene().roots().size();
 
   engine::LogCapture log;

@@ -18,12 +18,12 @@
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
 #include "framework/service/KesGm.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/CreativeController.h"
 #include "game/flow/CrossfadeBehaviour.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -43,7 +43,7 @@ class LevelFlowTest : public sc::test::EngineTest {
       WriteLevel(name);
   }
   ~LevelFlowTest() override {
-    PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
     engine::Resources::UnloadAll();
     ResetStatics();

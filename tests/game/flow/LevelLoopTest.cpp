@@ -345,7 +345,7 @@ TEST_F(LevelLoop, TheEndOfALevelStoresItsRewardsAndTheLevelReachedTogether) {
   PlayerData::SetLeaderboardLeagueIndex(0);
   PlayerData::SetLeaderboardPosition(80);
   // Neither the autosave nor a pause stores a part of the level's end.
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   engine().SetApplicationPaused(true);
   engine().SetApplicationPaused(false);
   EXPECT_EQ(Stored("CurrencyAmount"), "0");
@@ -360,7 +360,7 @@ TEST_F(LevelLoop, TheEndOfALevelStoresItsRewardsAndTheLevelReachedTogether) {
   EXPECT_EQ(Stored("PlayerLevel"), "2");
   EXPECT_EQ(Stored("FirstLevelCompleted"), "1");
   for (const char* key : {"CurrencyAmount", "PlayerLevel", "LeaderboardPosition"})
-    EXPECT_FALSE(PlayerStats::GetStat(key).IsDirty()) << key;
+    EXPECT_FALSE(framework::PlayerStats::GetStat(key).IsDirty()) << key;
 
   // The next level saves as usual again.
   ASSERT_TRUE(RunUntil([&] { return recorder.Count("GameStarted") == 2; }));

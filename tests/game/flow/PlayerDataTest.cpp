@@ -6,17 +6,17 @@
 #include <typeindex>
 #include <vector>
 
-#include "game/flow/BoolStat.h"
-#include "game/flow/IntStat.h"
+#include "framework/stats/BoolStat.h"
+#include "framework/stats/IntStat.h"
 #include "game/flow/PlayerData.h"
 #include "game/flow/StatKeys.h"
 #include "game/flow/ZinStatKeys.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 
 namespace game {
 namespace {
 
-using game::test::IntMax;
+using framework::test::IntMax;
 
 TEST(PlayerDataTest, StatsTableInOrderWithRangesAndDefaults) {
   struct Row {
@@ -32,7 +32,7 @@ TEST(PlayerDataTest, StatsTableInOrderWithRangesAndDefaults) {
       {"LeaderboardLeagueTypeIndex", -1, IntMax, -1, -1},
       {"LeaderboardPosition", 1, IntMax, 1, -1},
   };
-  const StatTable& stats = PlayerData::Stats();
+  const framework::StatTable& stats = PlayerData::Stats();
   ASSERT_EQ(stats.Count(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& row = rows[i];
@@ -40,11 +40,11 @@ TEST(PlayerDataTest, StatsTableInOrderWithRangesAndDefaults) {
     EXPECT_EQ(key, row.key);
     EXPECT_FALSE(stat->IsDirty()) << key;
     if (row.flag >= 0) {
-      const auto* flag = dynamic_cast<const BoolStat*>(stat.get());
+      const auto* flag = dynamic_cast<const framework::BoolStat*>(stat.get());
       ASSERT_NE(flag, nullptr) << key;
       EXPECT_EQ(flag->Current(), row.flag == 1) << key;
     } else {
-      const auto* number = dynamic_cast<const IntStat*>(stat.get());
+      const auto* number = dynamic_cast<const framework::IntStat*>(stat.get());
       ASSERT_NE(number, nullptr) << key;
       EXPECT_EQ(number->Min(), row.min) << key;
       EXPECT_EQ(number->Max(), row.max) << key;
@@ -55,8 +55,8 @@ TEST(PlayerDataTest, StatsTableInOrderWithRangesAndDefaults) {
 }
 
 TEST(PlayerDataTest, CreateStatsMakesAFreshIndependentTable) {
-  StatTable a = PlayerData::CreateStats();
-  StatTable b = PlayerData::CreateStats();
+  framework::StatTable a = PlayerData::CreateStats();
+  framework::StatTable b = PlayerData::CreateStats();
   ASSERT_EQ(a.Count(), 6u);
   a.At("CurrencyAmount")->Set<int32_t>(5);
   EXPECT_EQ(b.At("CurrencyAmount")->Get<int32_t>(), 0);

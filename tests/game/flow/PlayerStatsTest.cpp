@@ -11,24 +11,24 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/time/Time.h"
 #include "framework/runtime/CoroutineController.h"
-#include "game/flow/BoolStat.h"
-#include "game/flow/CustomStatException.h"
-#include "game/flow/FloatStat.h"
-#include "game/flow/IntStat.h"
-#include "game/flow/InvalidCastException.h"
-#include "game/flow/LongStat.h"
+#include "framework/stats/BoolStat.h"
+#include "framework/stats/CustomStatException.h"
+#include "framework/stats/FloatStat.h"
+#include "framework/stats/IntStat.h"
+#include "framework/stats/InvalidCastException.h"
+#include "framework/stats/LongStat.h"
+#include "framework/stats/PlayerStats.h"
+#include "framework/stats/TempStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/StatKeys.h"
-#include "game/flow/TempStats.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "tests/framework/stats/StatTestSupport.h"
 #include "tests/game/flow/StoreFixture.h"
 
 namespace game {
 namespace {
 
 using engine::PlayerPrefs;
-using test::ThrownMessage;
+using framework::test::ThrownMessage;
 
 class PlayerStatsTest : public test::StoreTest {};
 
@@ -37,7 +37,7 @@ class SaveOnPause : public engine::MonoBehaviour {
  public:
   void OnApplicationPause(bool paused) override {
     if (paused)
-      PlayerStats::SaveDirtyStats();
+      framework::PlayerStats::SaveDirtyStats();
   }
 };
 
@@ -75,21 +75,22 @@ TEST_F(PlayerStatsTest, LoadTakesStoredValuesAsTheyAreWithoutClamping) {
   // The range survives the reload: the next write clamps again.
   PlayerData::SetPlayerLevel(-3);
   EXPECT_EQ(PlayerData::PlayerLevel(), 1);
-  EXPECT_EQ(PlayerStats::GetMax<int32_t>("PlayerLevel"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(framework::PlayerStats::GetMax<int32_t>("PlayerLevel"),
+            std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(PlayerStatsTest, LoadReplacesEntriesSoOldSubscribersAreLeftBehind) {
   PlayerPrefs::SetInt("CurrencyAmount", 5);
-  StatTable stats = PlayerData::CreateStats();
-  const BaseStat* before = stats.At("CurrencyAmount").get();
-  const BaseStat* seeded = stats.At("PlayerLevel").get();
+  framework::StatTable stats = PlayerData::CreateStats();
+  const framework::BaseStat* before = stats.At("CurrencyAmount").get();
+  const framework::BaseStat* seeded = stats.At("PlayerLevel").get();
   int oldCalls = 0;
   auto oldSub = stats.At("CurrencyAmount")->Changed.Add([&] { ++oldCalls; });
   Start(std::move(stats));
 
   EXPECT_NE(table().At("CurrencyAmount").get(), before);
   EXPECT_EQ(table().At("PlayerLevel").get(), seeded);  // not stored: seeded, kept
-  test::ChangeProbe probe(PlayerStats::GetStat("CurrencyAmount"));
+  framework::test::ChangeProbe probe(framework::PlayerStats::GetStat("CurrencyAmount"));
   PlayerData::SetCurrencyAmount(6);
   EXPECT_EQ(oldCalls, 0);
   EXPECT_EQ(probe.count, 1);
@@ -120,7 +121,7 @@ TEST_F(PlayerStatsTest, PropertyWritesClamp) {
     EXPECT_EQ(c.get(), c.read) << c.name;
   }
   PlayerData::SetCurrencyAmount(-50);
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_EQ(PlayerPrefs::GetInt("CurrencyAmount", 99), 0);
   EXPECT_EQ(PlayerPrefs::GetInt("PlayerLevel", 99), 12);
 }
@@ -128,7 +129,7 @@ TEST_F(PlayerStatsTest, PropertyWritesClamp) {
 TEST_F(PlayerStatsTest, SettingTheCurrentValueLeavesTheStatClean) {
   StartGame();
   Frames(2);  // past the first autosave tick
-  test::ChangeProbe probe(PlayerStats::GetStat("Vibration"));
+  framework::test::ChangeProbe probe(framework::PlayerStats::GetStat("Vibration"));
   PlayerData::SetVibration(true);
   PlayerData::SetCurrencyAmount(0);
   PlayerData::SetPlayerLevel(-4);  // clamps to the current 1
@@ -152,7 +153,7 @@ TEST_F(PlayerStatsTest, CoinChangeIsStoredBeforeThePauseCompletes) {
   PlayerData::SetCurrencyAmount(120);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrencyAmount", 99), 0);
   engine().SetApplicationPaused(true);
-  EXPECT_FALSE(PlayerStats::GetStat("CurrencyAmount").IsDirty());
+  EXPECT_FALSE(framework::PlayerStats::GetStat("CurrencyAmount").IsDirty());
   Crash();
   EXPECT_EQ(PlayerPrefs::GetInt("CurrencyAmount", 99), 120);
 }
@@ -194,56 +195,61 @@ TEST_F(PlayerStatsTest, AutosaveRunsOnRealTimeWhateverTheTimeScale) {
 
 TEST_F(PlayerStatsTest, AutosaveIsAKeyedRoutine) {
   StartGame();
-  EXPECT_EQ(PlayerStats::AutosaveKey(), "PlayerStatsSaveTimerCoroutine");
-  EXPECT_TRUE(framework::CoroutineController::IsCoroutineRunning(PlayerStats::AutosaveKey()));
-  PlayerStats::Shutdown();
+  EXPECT_EQ(framework::PlayerStats::AutosaveKey(), "PlayerStatsSaveTimerCoroutine");
+  EXPECT_TRUE(
+      framework::CoroutineController::IsCoroutineRunning(framework::PlayerStats::AutosaveKey()));
+  framework::PlayerStats::Shutdown();
   EXPECT_FALSE(framework::CoroutineController::IsCoroutineRunning("PlayerStatsSaveTimerCoroutine"));
 }
 
 TEST_F(PlayerStatsTest, WrongTypeIsAnInvalidCastAndChangesNothing) {
   StartGame();
-  EXPECT_THROW(PlayerStats::Get<int64_t>("PlayerLevel"), InvalidCastException);
-  EXPECT_THROW(PlayerStats::Get<bool>("PlayerLevel"), InvalidCastException);
-  EXPECT_THROW(PlayerStats::Set<int64_t>("PlayerLevel", 5), InvalidCastException);
-  EXPECT_THROW(PlayerStats::Set<int32_t>("Vibration", 0), InvalidCastException);
+  EXPECT_THROW(framework::PlayerStats::Get<int64_t>("PlayerLevel"),
+               framework::InvalidCastException);
+  EXPECT_THROW(framework::PlayerStats::Get<bool>("PlayerLevel"), framework::InvalidCastException);
+  EXPECT_THROW(framework::PlayerStats::Set<int64_t>("PlayerLevel", 5),
+               framework::InvalidCastException);
+  EXPECT_THROW(framework::PlayerStats::Set<int32_t>("Vibration", 0),
+               framework::InvalidCastException);
   EXPECT_EQ(PlayerData::PlayerLevel(), 1);
-  EXPECT_FALSE(PlayerStats::GetStat("PlayerLevel").IsDirty());
+  EXPECT_FALSE(framework::PlayerStats::GetStat("PlayerLevel").IsDirty());
 }
 
 TEST_F(PlayerStatsTest, HasStatAsksTheTableNotTheStore) {
-  EXPECT_FALSE(PlayerStats::HasStat("PlayerLevel"));  // before Initialize
+  EXPECT_FALSE(framework::PlayerStats::HasStat("PlayerLevel"));  // before Initialize
   PlayerPrefs::SetInt("Anything", 1);
   StartGame();
-  EXPECT_FALSE(PlayerStats::HasStat("Anything"));
-  EXPECT_FALSE(PlayerStats::HasStat("playerlevel"));
-  EXPECT_TRUE(PlayerStats::HasStat("PlayerLevel"));
-  EXPECT_THROW(PlayerStats::Get<int32_t>("Anything"), std::out_of_range);
-  EXPECT_THROW(PlayerStats::Set<int32_t>("Anything", 1), std::out_of_range);
+  EXPECT_FALSE(framework::PlayerStats::HasStat("Anything"));
+  EXPECT_FALSE(framework::PlayerStats::HasStat("playerlevel"));
+  EXPECT_TRUE(framework::PlayerStats::HasStat("PlayerLevel"));
+  EXPECT_THROW(framework::PlayerStats::Get<int32_t>("Anything"), std::out_of_range);
+  EXPECT_THROW(framework::PlayerStats::Set<int32_t>("Anything", 1), std::out_of_range);
 }
 
 TEST_F(PlayerStatsTest, MinAndMaxByType) {
-  StatTable stats = PlayerData::CreateStats();
-  stats.Add("Speed", std::make_unique<FloatStat>(0.5f, 2.5f));
-  stats.Add("Score", std::make_unique<LongStat>(-10, int64_t{1} << 40));
+  framework::StatTable stats = PlayerData::CreateStats();
+  stats.Add("Speed", std::make_unique<framework::FloatStat>(0.5f, 2.5f));
+  stats.Add("Score", std::make_unique<framework::LongStat>(-10, int64_t{1} << 40));
   Start(std::move(stats));
-  EXPECT_EQ(PlayerStats::GetMin<int32_t>("CurrencyAmount"), 0);
-  EXPECT_EQ(PlayerStats::GetMin<int32_t>("LeaderboardLeagueTypeIndex"), -1);
-  EXPECT_EQ(PlayerStats::GetMax<int32_t>("LeaderboardPosition"),
+  EXPECT_EQ(framework::PlayerStats::GetMin<int32_t>("CurrencyAmount"), 0);
+  EXPECT_EQ(framework::PlayerStats::GetMin<int32_t>("LeaderboardLeagueTypeIndex"), -1);
+  EXPECT_EQ(framework::PlayerStats::GetMax<int32_t>("LeaderboardPosition"),
             std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(PlayerStats::GetMin<float>("Speed"), 0.5f);
-  EXPECT_EQ(PlayerStats::GetMax<float>("Speed"), 2.5f);
-  EXPECT_EQ(PlayerStats::GetMin<int64_t>("Score"), -10);
-  EXPECT_EQ(PlayerStats::GetMax<int64_t>("Score"), int64_t{1} << 40);
+  EXPECT_EQ(framework::PlayerStats::GetMin<float>("Speed"), 0.5f);
+  EXPECT_EQ(framework::PlayerStats::GetMax<float>("Speed"), 2.5f);
+  EXPECT_EQ(framework::PlayerStats::GetMin<int64_t>("Score"), -10);
+  EXPECT_EQ(framework::PlayerStats::GetMax<int64_t>("Score"), int64_t{1} << 40);
 
-  EXPECT_EQ(ThrownMessage([] { (void)PlayerStats::GetMin<float>("PlayerLevel"); }),
-            "Unable to cast object of type 'game::IntStat' to type 'game::FloatStat'.");
-  EXPECT_THROW(PlayerStats::GetMax<int32_t>("Vibration"), InvalidCastException);
-  EXPECT_THROW(PlayerStats::GetMin<int32_t>("Nope"), std::out_of_range);
-  EXPECT_EQ(ThrownMessage([] { (void)PlayerStats::GetMin<bool>("Vibration"); }),
+  EXPECT_EQ(ThrownMessage([] { (void)framework::PlayerStats::GetMin<float>("PlayerLevel"); }),
+            "Unable to cast object of type 'framework::IntStat' to type 'framework::FloatStat'.");
+  EXPECT_THROW(framework::PlayerStats::GetMax<int32_t>("Vibration"),
+               framework::InvalidCastException);
+  EXPECT_THROW(framework::PlayerStats::GetMin<int32_t>("Nope"), std::out_of_range);
+  EXPECT_EQ(ThrownMessage([] { (void)framework::PlayerStats::GetMin<bool>("Vibration"); }),
             "Given Type: Boolean is NOT numerical");
-  EXPECT_EQ(ThrownMessage([] { (void)PlayerStats::GetMax<std::string>("Nope"); }),
+  EXPECT_EQ(ThrownMessage([] { (void)framework::PlayerStats::GetMax<std::string>("Nope"); }),
             "Given Type: String is NOT numerical");
-  EXPECT_THROW(PlayerStats::GetMax<double>("Speed"), CustomStatException);
+  EXPECT_THROW(framework::PlayerStats::GetMax<double>("Speed"), framework::CustomStatException);
 }
 
 TEST_F(PlayerStatsTest, WrongStoredTypeReadsAsTheStatsDefault) {
@@ -259,7 +265,7 @@ TEST_F(PlayerStatsTest, SaveWritesOnlyDirtyStatsAndClearsThem) {
   PlayerPrefs::DeleteKey("PlayerLevel");
   PlayerData::SetCurrencyAmount(7);
   PlayerData::SetFirstLevelCompleted(true);
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_FALSE(PlayerPrefs::HasKey("PlayerLevel"));  // clean: not touched
   EXPECT_EQ(PlayerPrefs::GetInt("CurrencyAmount", 99), 7);
   EXPECT_TRUE(PlayerPrefs::GetBool("FirstLevelCompleted", false));
@@ -268,26 +274,26 @@ TEST_F(PlayerStatsTest, SaveWritesOnlyDirtyStatsAndClearsThem) {
 }
 
 TEST_F(PlayerStatsTest, SaveBeforeInitializeDoesNothing) {
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_FALSE(PlayerPrefs::HasKey("CurrencyAmount"));
 }
 
 TEST(TempStatsTest, SameApiNeverPersisted) {
   sc::test::TempDir dir;
   ASSERT_TRUE(PlayerPrefs::Open(dir.file("prefs.sqlite")));
-  StatTable temp;
-  temp.Add("Combo", std::make_unique<IntStat>(0, 10));
-  temp.Add("Shown", std::make_unique<BoolStat>(false));
-  TempStats::Initialize(temp);
-  EXPECT_TRUE(TempStats::HasStat("Combo"));
-  TempStats::Set<int32_t>("Combo", 40);
-  EXPECT_EQ(TempStats::Get<int32_t>("Combo"), 10);
-  EXPECT_EQ(TempStats::GetMax<int32_t>("Combo"), 10);
-  EXPECT_THROW(TempStats::GetMin<bool>("Shown"), CustomStatException);
-  EXPECT_THROW(TempStats::Get<int32_t>("Shown"), InvalidCastException);
+  framework::StatTable temp;
+  temp.Add("Combo", std::make_unique<framework::IntStat>(0, 10));
+  temp.Add("Shown", std::make_unique<framework::BoolStat>(false));
+  framework::TempStats::Initialize(temp);
+  EXPECT_TRUE(framework::TempStats::HasStat("Combo"));
+  framework::TempStats::Set<int32_t>("Combo", 40);
+  EXPECT_EQ(framework::TempStats::Get<int32_t>("Combo"), 10);
+  EXPECT_EQ(framework::TempStats::GetMax<int32_t>("Combo"), 10);
+  EXPECT_THROW(framework::TempStats::GetMin<bool>("Shown"), framework::CustomStatException);
+  EXPECT_THROW(framework::TempStats::Get<int32_t>("Shown"), framework::InvalidCastException);
   EXPECT_FALSE(PlayerPrefs::HasKey("Combo"));
   EXPECT_EQ(PlayerData::TmpStats().Count(), 0u);
-  TempStats::Initialize(PlayerData::TmpStats());
+  framework::TempStats::Initialize(PlayerData::TmpStats());
   PlayerPrefs::Close();
 }
 

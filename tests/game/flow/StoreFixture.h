@@ -7,8 +7,8 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/runtime/KesLog.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -18,7 +18,7 @@ class StoreTest : public sc::test::EngineTest {
  protected:
   void SetUp() override { ASSERT_TRUE(engine::PlayerPrefs::Open(PrefsPath())); }
   void TearDown() override {
-    PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
   }
 
@@ -27,36 +27,37 @@ class StoreTest : public sc::test::EngineTest {
   // Starts the store on a fresh copy of the game's table (a new run of the game).
   void StartGame() {
     _table = PlayerData::CreateStats();
-    PlayerStats::Initialize(_table);
+    framework::PlayerStats::Initialize(_table);
   }
-  void Start(StatTable table) {
+  void Start(framework::StatTable table) {
     _table = std::move(table);
-    PlayerStats::Initialize(_table);
+    framework::PlayerStats::Initialize(_table);
   }
   // The process dies: nothing more is saved; the next run opens the file again.
   void Crash() {
-    PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
     ASSERT_TRUE(engine::PlayerPrefs::Open(PrefsPath()));
   }
 
-  StatTable& table() { return _table; }
+  framework::StatTable& table() { return _table; }
 
  private:
   sc::test::TempDir _dir;
-  StatTable _table;
+  framework::StatTable _table;
 };
 
 // Shows the store's Debug lines while it lives (debug mode on, threshold Debug).
 class StoreDebugLines {
  public:
-  StoreDebugLines() : _mode(framework::KesLog::IsDebugModeOn), _level(PlayerStats::Log.DebugLevel) {
+  StoreDebugLines()
+      : _mode(framework::KesLog::IsDebugModeOn), _level(framework::PlayerStats::Log.DebugLevel) {
     framework::KesLog::IsDebugModeOn = true;
-    PlayerStats::Log.DebugLevel = framework::DebugLevels::Debug;
+    framework::PlayerStats::Log.DebugLevel = framework::DebugLevels::Debug;
   }
   ~StoreDebugLines() {
     framework::KesLog::IsDebugModeOn = _mode;
-    PlayerStats::Log.DebugLevel = _level;
+    framework::PlayerStats::Log.DebugLevel = _level;
   }
   StoreDebugLines(const StoreDebugLines&) = delete;
   StoreDebugLines& operator=(const StoreDebugLines&) = delete;

@@ -4,8 +4,8 @@
 
 #include "engine/log/LogCapture.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SmallDisk.h"
@@ -20,10 +20,10 @@ class StoreFullDiskTest : public sc::test::EngineTest {
       GTEST_SKIP() << disk.problem();
     ASSERT_TRUE(engine::PlayerPrefs::Open(file));
     _table = PlayerData::CreateStats();
-    PlayerStats::Initialize(_table);
+    framework::PlayerStats::Initialize(_table);
   }
   void TearDown() override {
-    PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
   }
   std::string Stored(const char* key) const {
@@ -35,7 +35,7 @@ class StoreFullDiskTest : public sc::test::EngineTest {
   const std::string file = disk.file("prefs.sqlite");
 
  private:
-  StatTable _table;
+  framework::StatTable _table;
 };
 
 TEST_F(StoreFullDiskTest, StatsARefusedSaveWroteStayDirtyUntilOneReachesTheFile) {
@@ -43,18 +43,18 @@ TEST_F(StoreFullDiskTest, StatsARefusedSaveWroteStayDirtyUntilOneReachesTheFile)
   engine::LogCapture log;
   PlayerData::SetCurrencyAmount(660);
   PlayerData::SetPlayerLevel(6);
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_TRUE(engine::PlayerPrefs::isHoldingBack());
-  EXPECT_TRUE(PlayerStats::GetStat("CurrencyAmount").IsDirty());
-  EXPECT_TRUE(PlayerStats::GetStat("PlayerLevel").IsDirty());
+  EXPECT_TRUE(framework::PlayerStats::GetStat("CurrencyAmount").IsDirty());
+  EXPECT_TRUE(framework::PlayerStats::GetStat("PlayerLevel").IsDirty());
   EXPECT_EQ(Stored("CurrencyAmount"), "0");
-  PlayerStats::SaveDirtyStats();  // still full: said once
+  framework::PlayerStats::SaveDirtyStats();  // still full: said once
   EXPECT_EQ(log.Texts(engine::LogType::Error).size(), 1u) << ::testing::PrintToString(log.Texts());
 
   disk.Free();
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_FALSE(engine::PlayerPrefs::isHoldingBack());
-  EXPECT_FALSE(PlayerStats::GetStat("CurrencyAmount").IsDirty());
+  EXPECT_FALSE(framework::PlayerStats::GetStat("CurrencyAmount").IsDirty());
   EXPECT_EQ(Stored("CurrencyAmount"), "660");
   EXPECT_EQ(Stored("PlayerLevel"), "6");
 }

@@ -9,18 +9,18 @@
 #include "engine/log/LogCapture.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/time/DateTime.h"
-#include "game/flow/BoolStat.h"
-#include "game/flow/DateStat.h"
-#include "game/flow/DictStat.h"
-#include "game/flow/FloatStat.h"
-#include "game/flow/IntStat.h"
-#include "game/flow/InvalidCastException.h"
-#include "game/flow/ListStat.h"
-#include "game/flow/LongStat.h"
-#include "game/flow/ObjectStat.h"
-#include "game/flow/PlayerStats.h"
-#include "game/flow/StringStat.h"
-#include "tests/game/flow/StatTestSupport.h"
+#include "framework/stats/BoolStat.h"
+#include "framework/stats/DateStat.h"
+#include "framework/stats/DictStat.h"
+#include "framework/stats/FloatStat.h"
+#include "framework/stats/IntStat.h"
+#include "framework/stats/InvalidCastException.h"
+#include "framework/stats/ListStat.h"
+#include "framework/stats/LongStat.h"
+#include "framework/stats/ObjectStat.h"
+#include "framework/stats/PlayerStats.h"
+#include "framework/stats/StringStat.h"
+#include "tests/framework/stats/StatTestSupport.h"
 #include "tests/game/flow/StoreFixture.h"
 
 namespace game {
@@ -28,11 +28,11 @@ namespace {
 
 using engine::LogType;
 using engine::PlayerPrefs;
-using test::ThrownMessage;
+using framework::test::ThrownMessage;
 
 constexpr const char* Debug = "[DEBUG] [Plugins.ZinStats.PlayerStats] ";
 
-struct Wallet : ObservableModel {
+struct Wallet : framework::ObservableModel {
   int gems = 0;
   template <class V>
   void Fields(V& v) {
@@ -45,22 +45,23 @@ struct Wallet : ObservableModel {
 };
 
 // A table with one stat of every kind the store persists.
-StatTable EveryKind() {
-  StatTable stats;
-  stats.Add("Coins", std::make_unique<IntStat>(0, 100));
-  stats.Add("Speed", std::make_unique<FloatStat>(0.0f, 10.0f, 1.5f));
-  stats.Add("Name", std::make_unique<StringStat>("anon"));
-  stats.Add("Sound", std::make_unique<BoolStat>(true));
-  stats.Add("Score", std::make_unique<LongStat>(0, int64_t{1} << 50));
-  stats.Add("Since", std::make_unique<DateStat>(engine::DateTime(2024, 2, 29, 13, 5, 9)));
-  stats.Add("Unlocked", std::make_unique<ListStat<int>>());
-  stats.Add("Items", std::make_unique<DictStat<std::string, int>>());
-  stats.Add("Wallet", std::make_unique<ObjectStat<Wallet>>());
+framework::StatTable EveryKind() {
+  framework::StatTable stats;
+  stats.Add("Coins", std::make_unique<framework::IntStat>(0, 100));
+  stats.Add("Speed", std::make_unique<framework::FloatStat>(0.0f, 10.0f, 1.5f));
+  stats.Add("Name", std::make_unique<framework::StringStat>("anon"));
+  stats.Add("Sound", std::make_unique<framework::BoolStat>(true));
+  stats.Add("Score", std::make_unique<framework::LongStat>(0, int64_t{1} << 50));
+  stats.Add("Since",
+            std::make_unique<framework::DateStat>(engine::DateTime(2024, 2, 29, 13, 5, 9)));
+  stats.Add("Unlocked", std::make_unique<framework::ListStat<int>>());
+  stats.Add("Items", std::make_unique<framework::DictStat<std::string, int>>());
+  stats.Add("Wallet", std::make_unique<framework::ObjectStat<Wallet>>());
   return stats;
 }
 
 // A stat of a type the store cannot persist.
-class DoubleStat : public BaseStat {
+class DoubleStat : public framework::BaseStat {
  public:
   std::type_index GetStatType() const override { return typeid(double); }
 
@@ -162,24 +163,28 @@ TEST_F(StoreLoadSaveTest, LoadingLogsEveryValue) {
                 p + "Wallet",
                 v + R"({"gems":40} with Key Wallet Loaded)",
             }));
-  EXPECT_EQ(PlayerStats::Get<int32_t>("Coins"), 250);
-  EXPECT_EQ(PlayerStats::Get<float>("Speed"), 0.25f);
-  EXPECT_EQ(PlayerStats::Get<std::string>("Name"), "Kim");
-  EXPECT_FALSE(PlayerStats::Get<bool>("Sound"));
-  EXPECT_EQ(PlayerStats::Get<int64_t>("Score"), int64_t{1} << 40);
-  EXPECT_EQ(PlayerStats::Get<engine::DateTime>("Since"),
+  EXPECT_EQ(framework::PlayerStats::Get<int32_t>("Coins"), 250);
+  EXPECT_EQ(framework::PlayerStats::Get<float>("Speed"), 0.25f);
+  EXPECT_EQ(framework::PlayerStats::Get<std::string>("Name"), "Kim");
+  EXPECT_FALSE(framework::PlayerStats::Get<bool>("Sound"));
+  EXPECT_EQ(framework::PlayerStats::Get<int64_t>("Score"), int64_t{1} << 40);
+  EXPECT_EQ(framework::PlayerStats::Get<engine::DateTime>("Since"),
             engine::DateTime(1999, 12, 31, 23, 59, 58));
-  EXPECT_EQ(PlayerStats::Get<ObservableList<int>>("Unlocked").Items(), (std::vector<int>{3, 1}));
-  EXPECT_EQ((PlayerStats::Get<ObservableDictionary<std::string, int>>("Items").At("hat")), 2);
+  EXPECT_EQ(framework::PlayerStats::Get<framework::ObservableList<int>>("Unlocked").Items(),
+            (std::vector<int>{3, 1}));
+  EXPECT_EQ(
+      (framework::PlayerStats::Get<framework::ObservableDictionary<std::string, int>>("Items").At(
+          "hat")),
+      2);
 }
 
 TEST_F(StoreLoadSaveTest, LoggingStaysSilentUnlessDebugModeIsOn) {
   engine::LogCapture log;
-  PlayerStats::Log.DebugLevel = framework::DebugLevels::Debug;
+  framework::PlayerStats::Log.DebugLevel = framework::DebugLevels::Debug;
   Start(EveryKind());
-  PlayerStats::Log.DebugLevel = framework::DebugLevels::Info;
-  PlayerStats::Set<int32_t>("Coins", 3);
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::Log.DebugLevel = framework::DebugLevels::Info;
+  framework::PlayerStats::Set<int32_t>("Coins", 3);
+  framework::PlayerStats::SaveDirtyStats();
   EXPECT_TRUE(log.lines().empty());
 }
 
@@ -187,23 +192,23 @@ TEST_F(StoreLoadSaveTest, InfoThresholdDropsTheDebugLines) {
   engine::LogCapture log;
   {
     test::StoreDebugLines debug;
-    PlayerStats::Log.DebugLevel = framework::DebugLevels::Info;
+    framework::PlayerStats::Log.DebugLevel = framework::DebugLevels::Info;
     Start(EveryKind());
-    PlayerStats::Set<int32_t>("Coins", 3);
-    PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::Set<int32_t>("Coins", 3);
+    framework::PlayerStats::SaveDirtyStats();
   }
   EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(StoreLoadSaveTest, SaveDirtyStatsLogsEachSavedStat) {
   Start(EveryKind());
-  PlayerStats::Set<int32_t>("Coins", 9);
-  PlayerStats::Set<engine::DateTime>("Since", engine::DateTime(2031, 7, 4, 8, 0, 1));
-  PlayerStats::Get<ObservableList<int>>("Unlocked").Add(5);
+  framework::PlayerStats::Set<int32_t>("Coins", 9);
+  framework::PlayerStats::Set<engine::DateTime>("Since", engine::DateTime(2031, 7, 4, 8, 0, 1));
+  framework::PlayerStats::Get<framework::ObservableList<int>>("Unlocked").Add(5);
   engine::LogCapture log;
   {
     test::StoreDebugLines debug;
-    PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::SaveDirtyStats();
   }
   const std::string d = Debug;
   EXPECT_EQ(log.Texts(LogType::Warning),
@@ -212,7 +217,7 @@ TEST_F(StoreLoadSaveTest, SaveDirtyStatsLogsEachSavedStat) {
                 d + "[SaveTimerCoroutine]:  Coins stat saved as Int32",
                 d + "[SaveDate]: Value 07/04/2031 08:00:01 with Key Since Saved",
                 d + "[SaveTimerCoroutine]:  Since stat saved as DateTime",
-                d + "[SaveTimerCoroutine]:  Unlocked stat saved as game::ObservableList<int>",
+                d + "[SaveTimerCoroutine]:  Unlocked stat saved as framework::ObservableList<int>",
             }));
   EXPECT_EQ(PlayerPrefs::GetString("Unlocked", "?"), "[5]");
 }
@@ -220,11 +225,11 @@ TEST_F(StoreLoadSaveTest, SaveDirtyStatsLogsEachSavedStat) {
 TEST_F(StoreLoadSaveTest, DateRoundTrip) {
   const engine::DateTime when = engine::DateTime(2027, 11, 5, 6, 7, 8).AddTicks(1234567);
   Start(EveryKind());
-  PlayerStats::Set("Since", when);
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::Set("Since", when);
+  framework::PlayerStats::SaveDirtyStats();
   Crash();
   Start(EveryKind());
-  EXPECT_EQ(PlayerStats::Get<engine::DateTime>("Since").Ticks(), when.Ticks());
+  EXPECT_EQ(framework::PlayerStats::Get<engine::DateTime>("Since").Ticks(), when.Ticks());
 }
 
 TEST_F(StoreLoadSaveTest, UnrepresentableDateWarnsKeepsTheDefaultAndGoesOn) {
@@ -234,12 +239,12 @@ TEST_F(StoreLoadSaveTest, UnrepresentableDateWarnsKeepsTheDefaultAndGoesOn) {
   ScopedEnv lang("LANG", "tr_TR.UTF-8");
   ScopedEnv all("LC_ALL", nullptr);
   ScopedEnv messages("LC_MESSAGES", nullptr);
-  StatTable stats = EveryKind();
-  const BaseStat* defaultDate = stats.At("Since").get();
+  framework::StatTable stats = EveryKind();
+  const framework::BaseStat* defaultDate = stats.At("Since").get();
   engine::LogCapture log;
   {
     test::StoreDebugLines debug;
-    PlayerStats::Log.DebugLevel = framework::DebugLevels::Info;
+    framework::PlayerStats::Log.DebugLevel = framework::DebugLevels::Info;
     Start(std::move(stats));
   }
   EXPECT_EQ(log.Texts(LogType::Warning),
@@ -247,29 +252,39 @@ TEST_F(StoreLoadSaveTest, UnrepresentableDateWarnsKeepsTheDefaultAndGoesOn) {
                                       "represented as string with current language info. "
                                       "Culture: tr-TR"}));
   EXPECT_EQ(table().At("Since").get(), defaultDate);
-  EXPECT_EQ(PlayerStats::Get<engine::DateTime>("Since"), engine::DateTime(2024, 2, 29, 13, 5, 9));
-  EXPECT_EQ(PlayerStats::Get<int64_t>("Score"), 77);
-  EXPECT_EQ(PlayerStats::Get<ObservableList<int>>("Unlocked").Count(), 1u);
+  EXPECT_EQ(framework::PlayerStats::Get<engine::DateTime>("Since"),
+            engine::DateTime(2024, 2, 29, 13, 5, 9));
+  EXPECT_EQ(framework::PlayerStats::Get<int64_t>("Score"), 77);
+  EXPECT_EQ(framework::PlayerStats::Get<framework::ObservableList<int>>("Unlocked").Count(), 1u);
 }
 
 TEST_F(StoreLoadSaveTest, TextBackedStatsStayInPlaceAndRoundTrip) {
   PlayerPrefs::SetString("Wallet", R"({"gems":3})");
-  StatTable stats = EveryKind();
-  const BaseStat* wallet = stats.At("Wallet").get();
+  framework::StatTable stats = EveryKind();
+  const framework::BaseStat* wallet = stats.At("Wallet").get();
   Start(std::move(stats));
   EXPECT_EQ(table().At("Wallet").get(), wallet);
-  auto& model = static_cast<ObjectStat<Wallet>&>(PlayerStats::GetStat("Wallet")).Model();
+  auto& model =
+      static_cast<framework::ObjectStat<Wallet>&>(framework::PlayerStats::GetStat("Wallet"))
+          .Model();
   EXPECT_EQ(model.gems, 3);
-  EXPECT_FALSE(PlayerStats::GetStat("Wallet").IsDirty());
+  EXPECT_FALSE(framework::PlayerStats::GetStat("Wallet").IsDirty());
 
   model.AddGems(4);
-  PlayerStats::Get<ObservableDictionary<std::string, int>>("Items").Set("sword", 1);
-  EXPECT_TRUE(PlayerStats::GetStat("Wallet").IsDirty());
-  PlayerStats::SaveDirtyStats();
+  framework::PlayerStats::Get<framework::ObservableDictionary<std::string, int>>("Items").Set(
+      "sword", 1);
+  EXPECT_TRUE(framework::PlayerStats::GetStat("Wallet").IsDirty());
+  framework::PlayerStats::SaveDirtyStats();
   Crash();
   Start(EveryKind());
-  EXPECT_EQ(static_cast<ObjectStat<Wallet>&>(PlayerStats::GetStat("Wallet")).Model().gems, 7);
-  EXPECT_EQ((PlayerStats::Get<ObservableDictionary<std::string, int>>("Items").At("sword")), 1);
+  EXPECT_EQ(static_cast<framework::ObjectStat<Wallet>&>(framework::PlayerStats::GetStat("Wallet"))
+                .Model()
+                .gems,
+            7);
+  EXPECT_EQ(
+      (framework::PlayerStats::Get<framework::ObservableDictionary<std::string, int>>("Items").At(
+          "sword")),
+      1);
 }
 
 TEST_F(StoreLoadSaveTest, UnsupportedTypeStopsInitializeAndSave) {
@@ -277,22 +292,22 @@ TEST_F(StoreLoadSaveTest, UnsupportedTypeStopsInitializeAndSave) {
   for (bool stored : {false, true}) {
     if (stored)
       PlayerPrefs::SetFloat("Ratio", 1.0f);
-    StatTable stats;
-    stats.Add("Coins", std::make_unique<IntStat>(0, 100));
+    framework::StatTable stats;
+    stats.Add("Coins", std::make_unique<framework::IntStat>(0, 100));
     stats.Add("Ratio", std::make_unique<DoubleStat>());
-    stats.Add("Later", std::make_unique<IntStat>(0, 100));
+    stats.Add("Later", std::make_unique<framework::IntStat>(0, 100));
     EXPECT_EQ(ThrownMessage([&] { Start(std::move(stats)); }), message) << stored;
     EXPECT_TRUE(PlayerPrefs::HasKey("Coins"));  // written before the bad entry
     EXPECT_FALSE(PlayerPrefs::HasKey("Later"));
   }
   // A dirty stat of that type also stops a save (and nothing catches it).
-  StatTable stats;
+  framework::StatTable stats;
   stats.Add("Ratio", std::make_unique<DoubleStat>());
-  PlayerStats::Shutdown();
+  framework::PlayerStats::Shutdown();
   PlayerPrefs::DeleteAll();
-  EXPECT_THROW(Start(std::move(stats)), InvalidCastException);
-  PlayerStats::GetStat("Ratio").Set<double>(2.0);
-  EXPECT_THROW(PlayerStats::SaveDirtyStats(), InvalidCastException);
+  EXPECT_THROW(Start(std::move(stats)), framework::InvalidCastException);
+  framework::PlayerStats::GetStat("Ratio").Set<double>(2.0);
+  EXPECT_THROW(framework::PlayerStats::SaveDirtyStats(), framework::InvalidCastException);
 }
 
 }  // namespace

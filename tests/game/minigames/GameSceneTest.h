@@ -19,12 +19,12 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/navigation/Nav.h"
 #include "framework/service/KesGm.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/characters/CharCustomizationPopUp.h"
 #include "game/flow/CreativeController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/InGameController.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/screens/GameOverPanel.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
@@ -39,7 +39,7 @@ class GameSceneTest : public EngineTest {
     game::PlayerData::Stats() = game::PlayerData::CreateStats();
   }
   ~GameSceneTest() override {
-    game::PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
     ResetStatics();
     game::PlayerData::Stats() = game::PlayerData::CreateStats();

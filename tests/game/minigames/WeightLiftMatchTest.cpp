@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/navigation/Nav.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/characters/CharCustomizationPopUp.h"
 #include "game/characters/CharacterController.h"
 #include "game/characters/CharacterCreationController.h"
@@ -32,7 +33,6 @@
 #include "game/flow/InputController.h"
 #include "game/flow/LevelBehaviour.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/flow/TutorialController.h"
 #include "game/minigames/lifting/BarbellWeightAdder.h"
 #include "game/minigames/lifting/WeightLiftAnimationController.h"
@@ -64,10 +64,10 @@ class WeightLiftMatchTest : public GameSceneTest {
   // `playerLevel` (1 plays Lifting_1); the level loop starts inside.
   void StartGame(int playerLevel) {
     // A saved player of that level; the game loads it when it starts.
-    game::PlayerStats::Initialize(game::PlayerData::Stats());
+    framework::PlayerStats::Initialize(game::PlayerData::Stats());
     game::PlayerData::SetPlayerLevel(playerLevel);
-    game::PlayerStats::SaveDirtyStats();
-    game::PlayerStats::Shutdown();
+    framework::PlayerStats::SaveDirtyStats();
+    framework::PlayerStats::Shutdown();
     game::PlayerData::Stats() = game::PlayerData::CreateStats();
     ASSERT_NO_FATAL_FAILURE(LoadGame({"Lifting_1", "Lifting_2", "Lifting_3"}));
     ASSERT_TRUE(RunUntil([this] { return Match() != nullptr; }, 5));

@@ -14,8 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "game/screens/CountryFlagsContainer.h"
 #include "game/screens/LeaderboardCompetitorElement.h"
 #include "game/screens/LeaderboardCompetitorsFrame.h"
@@ -48,13 +48,13 @@ class LeaderboardTest : public sc::test::EngineTest {
   void SetUp() override {
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.file("prefs.sqlite")));
     _stats = PlayerData::CreateStats();
-    PlayerStats::Initialize(_stats);
+    framework::PlayerStats::Initialize(_stats);
     engine::Random::InitState(1234);
     Build();
     Frames(1);  // the manual clock's first frame lasts 0 s; later ones 1/60 s
   }
   void TearDown() override {
-    PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
   }
 
@@ -148,7 +148,7 @@ class LeaderboardTest : public sc::test::EngineTest {
 
  private:
   sc::test::TempDir _dir;
-  StatTable _stats;
+  framework::StatTable _stats;
 };
 
 }  // namespace game::test

@@ -12,8 +12,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/time/Time.h"
 #include "framework/runtime/KesLog.h"
+#include "framework/stats/PlayerStats.h"
 #include "game/flow/PlayerData.h"
-#include "game/flow/PlayerStats.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -24,7 +24,7 @@ class ScreensTest : public sc::test::EngineTest {
   void SetUp() override {
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.file("prefs.sqlite")));
     _stats = PlayerData::CreateStats();
-    PlayerStats::Initialize(_stats);
+    framework::PlayerStats::Initialize(_stats);
     engine::Random::InitState(4321);
     _debugWas = framework::KesLog::IsDebugModeOn.exchange(true);
     Frames(1);  // the manual clock's first frame lasts 0 s; later ones 1/60 s
@@ -32,7 +32,7 @@ class ScreensTest : public sc::test::EngineTest {
   void TearDown() override {
     framework::KesLog::IsDebugModeOn = _debugWas;
     engine::Time::SetTimeScale(1);
-    PlayerStats::Shutdown();
+    framework::PlayerStats::Shutdown();
     engine::PlayerPrefs::Close();
   }
 
@@ -60,7 +60,7 @@ class ScreensTest : public sc::test::EngineTest {
 
  private:
   sc::test::TempDir _dir;
-  StatTable _stats;
+  framework::StatTable _stats;
   bool _debugWas = false;
 };
 
