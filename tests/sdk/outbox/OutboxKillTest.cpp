@@ -21,6 +21,9 @@ namespace {
     _exit(3);
   sdk::Outbox::Options options;
   options.dataDir = dataDir;
+  // Rounds add up: no event may leave through the bounds, or it would look lost.
+  options.maxRows = 1000000;
+  options.maxBytes = int64_t(1) << 30;
   options.onDurable = [](const sdk::DurableBatch& batch) {
     for (const auto& uuid : batch.uuids)
       std::printf("durable %s\n", uuid.c_str());
