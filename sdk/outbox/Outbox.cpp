@@ -21,6 +21,12 @@ constexpr double FirstBackoffSeconds = 2;
 constexpr double MaxBackoffSeconds = 300;
 constexpr int64_t ReopenDelayMs = 5000;
 constexpr int IdleWakeMs = 1000;
+// A channel asking for no interval at all would keep the worker spinning.
+constexpr int64_t MinIntervalMs = 10;
+
+int64_t IntervalMs(const Channel& channel) {
+  return std::max(MinIntervalMs, int64_t(channel.FlushInterval() * 1000));
+}
 
 }  // namespace
 
@@ -63,6 +69,7 @@ struct Outbox::Worker {
   std::vector<std::string> durableUuids;
   int64_t durable = 0;
   int64_t retried = 0;
+  int64_t refusedLogged = 0;
   bool removedRows = false;
   bool flushing = false;
 };
@@ -252,16 +259,23 @@ void Outbox::Step(int waitMs, bool sleep) {
 void Outbox::TakeQueued() {
   Worker& w = *_worker;
   std::vector<std::unique_ptr<Channel>> adopted;
+  int64_t refused = 0;
   {
     std::lock_guard lock(_queueMutex);
     w.taken.swap(_queued);
     adopted.swap(_newChannels);
+    refused = _refusedCount;
   }
   for (auto& channel : adopted) {
     ChannelState& state = w.channels.emplace_back();
     state.name = std::string(channel->Name());
     state.limit = std::max<size_t>(1, channel->MaxEvents());
     state.channel = std::move(channel);
+  }
+  if (refused > w.refusedLogged) {
+    engine::Debug::LogWarning(
+        fmt::format("Outbox: {} events refused ({} in all)", refused - w.refusedLogged, refused));
+    w.refusedLogged = refused;
   }
   for (Pending& pending : w.taken) {
     OutboxStore::NewRow& row = w.unsaved.emplace_back();
@@ -354,7 +368,7 @@ bool Outbox::Due(const ChannelState& channel, int64_t now) const {
 
 void Outbox::StartCall(ChannelState& channel, int64_t now) {
   Worker& w = *_worker;
-  const int64_t interval = int64_t(channel.channel->FlushInterval() * 1000);
+  const int64_t interval = IntervalMs(*channel.channel);
   auto endPass = [&] {
     channel.continueNow = false;
     channel.handshakeInPass = false;
@@ -418,7 +432,7 @@ void Outbox::Apply(ChannelState& channel, const HttpAnswer& answer, int64_t now)
           channel.call.events == 0 || (w.store && w.store->waiting().contains(channel.name));
       if (!channel.continueNow) {
         channel.handshakeInPass = false;
-        channel.nextPassMs = now + int64_t(channel.channel->FlushInterval() * 1000);
+        channel.nextPassMs = now + IntervalMs(*channel.channel);
       }
       break;
     case OutboxKind::Split:
