@@ -344,6 +344,7 @@ void Outbox::ExpireOld() {
   Worker& w = *_worker;
   if (!w.store)
     return;
+  // One seek in the age index that usually finds nothing: cheap enough for every wake.
   const int64_t expired = w.store->Expire(_clock.UtcNowMs() - _options.maxAgeMs);
   if (expired == 0)
     return;

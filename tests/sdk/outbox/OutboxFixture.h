@@ -63,6 +63,7 @@ class OutboxTestServer {
         response.set_header("Retry-After", reply.retryAfter);
       response.set_content(reply.body, "application/json");
     });
+    _server.set_tcp_nodelay(true);
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     // stop() before the loop runs would be lost and the destructor would wait for ever.
