@@ -10,6 +10,7 @@
 
 #include "engine/log/Debug.h"
 #include "sdk/outbox/HttpSender.h"
+#include "sdk/outbox/OutboxStore.h"
 
 namespace sdk {
 namespace {

@@ -20,6 +20,7 @@
 #include "engine/prefs/SqliteStatement.h"
 #include "sdk/core/Channel.h"
 #include "sdk/outbox/Outbox.h"
+#include "sdk/outbox/OutboxStore.h"
 #include "tests/support/TempDir.h"
 
 namespace sc::test {
