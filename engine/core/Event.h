@@ -9,7 +9,8 @@
 // - A handler may remove itself, add others, or destroy the object that owns the event while it
 //   runs: the list being raised stays alive until the raise ends.
 // - The list is immutable and replaced on Add and Remove, so a raise neither copies nor
-//   allocates; its reference count is not atomic (main thread only).
+//   allocates; lists replaced during a raise are freed when the outermost raise of the event
+//   ends (main thread only).
 // - Whoever holds an Event raises it: private members, locals and hook lists. A class's public
 //   events are OwnedEvent (engine/core/OwnedEvent.h), which only the class raises.
 #include <cstdint>
@@ -86,14 +87,14 @@ class Event {
   void Clear() { _core->Replace(new List{}); }
 
   void Invoke(Args... args) const {
-    const Raising raising(_core->list);
-    List* list = raising.list;
-    if (list->onceCount == 0) {
-      for (const Entry& entry : list->entries)
-        entry.handler(args...);
-    } else {
-      RaiseWithOnce(list, args...);
+    Core* core = _core.get();
+    if (core->raising) [[unlikely]] {
+      Raise(core, *core->raising, args...);
+      return;
     }
+    RaiseState own;
+    const Outermost outermost(core, own);
+    Raise(core, own, args...);
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
@@ -107,32 +108,72 @@ class Event {
     Handler handler;
   };
   struct List {
-    int refs = 1;
     std::vector<Entry> entries;
     size_t onceCount = 0;
+    List* retiredNext = nullptr;  // the chain of lists replaced while a raise ran
   };
-  static void Release(List* list) {
-    if (--list->refs == 0)
-      delete list;
+  static void FreeChain(List* list) {
+    while (list)
+      delete std::exchange(list, list->retiredNext);
   }
-  // Holds the raised list, also when a handler throws.
-  struct Raising {
-    explicit Raising(List* l) : list(l) { ++list->refs; }
-    ~Raising() { Release(list); }
-    Raising(const Raising&) = delete;
-    Raising& operator=(const Raising&) = delete;
-    List* list;
+  // A raise keeps every list it may be walking alive without touching a count: lists replaced
+  // while any raise of the event runs wait in the core's retired chain until the outermost one
+  // ends. Nested raises of the same event leave all of it to the outermost. The outermost raise's
+  // state lives on its stack; the core points to it while it runs.
+  struct RaiseState {
+    List* orphans = nullptr;  // set when a handler destroyed the event: all its lists
+  };
+  // Ends the outermost raise of an event, also when a handler throws: frees the lists replaced
+  // while it ran, or everything the core left it when a handler destroyed the event.
+  struct Core;
+  class Outermost {
+   public:
+    Outermost(Core* core, RaiseState& own) : _core(core), _own(own) { core->raising = &own; }
+    ~Outermost() {
+      if (_own.orphans) [[unlikely]] {
+        FreeChain(_own.orphans);
+        return;
+      }
+      _core->raising = nullptr;
+      if (_core->retired) [[unlikely]]
+        FreeChain(std::exchange(_core->retired, nullptr));
+    }
+    Outermost(const Outermost&) = delete;
+    Outermost& operator=(const Outermost&) = delete;
+
+   private:
+    Core* _core;
+    RaiseState& _own;
   };
   struct Core {
     List* list = new List{};
+    List* retired = nullptr;
+    RaiseState* raising = nullptr;  // the outermost running raise
     uint64_t nextId = 1;
-    ~Core() { Release(list); }
+    Core() = default;
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+    ~Core() {
+      if (!raising) {
+        FreeChain(list);
+        FreeChain(retired);
+        return;
+      }
+      // Destroyed by a handler: the raise still walks these lists and frees them when it ends.
+      list->retiredNext = retired;
+      raising->orphans = list;
+    }
     void Replace(List* next) {
       List* old = std::exchange(list, next);
-      Release(old);
+      if (!raising) {
+        delete old;
+        return;
+      }
+      old->retiredNext = retired;
+      retired = old;
     }
     uint64_t Add(Handler handler, bool once) {
-      auto* next = new List{1, list->entries, list->onceCount + (once ? 1 : 0)};
+      auto* next = new List{list->entries, list->onceCount + (once ? 1 : 0)};
       const uint64_t id = nextId++;
       next->entries.push_back(
           {id, once ? std::make_shared<bool>(false) : nullptr, std::move(handler)});
@@ -143,7 +184,7 @@ class Event {
       for (size_t i = 0; i < list->entries.size(); ++i) {
         if (list->entries[i].id != id)
           continue;
-        auto* next = new List{1, {}, list->onceCount - (list->entries[i].spent ? 1 : 0)};
+        auto* next = new List{{}, list->onceCount - (list->entries[i].spent ? 1 : 0)};
         next->entries.reserve(list->entries.size() - 1);
         for (size_t j = 0; j < list->entries.size(); ++j)
           if (j != i)
@@ -154,16 +195,26 @@ class Event {
       return false;
     }
   };
-  // Slow path: keeps the core alive so a one-shot handler can be removed even if an earlier
-  // handler destroyed the event.
-  void RaiseWithOnce(List* list, Args&... args) const {
-    std::shared_ptr<Core> core = _core;
+  // The list as it was when the raise began; `outermost` tells whether the event still lives.
+  static void Raise(Core* core, const RaiseState& outermost, Args&... args) {
+    const List* list = core->list;
+    if (list->onceCount == 0) [[likely]] {
+      for (const Entry& entry : list->entries)
+        entry.handler(args...);
+    } else {
+      RaiseWithOnce(core, list, outermost, args...);
+    }
+  }
+  // A one-shot handler is removed before its call, unless an earlier handler destroyed the event.
+  static void RaiseWithOnce(Core* core, const List* list, const RaiseState& outermost,
+                            Args&... args) {
     for (const Entry& entry : list->entries) {
       if (entry.spent) {
         if (*entry.spent)
           continue;
         *entry.spent = true;
-        core->Remove(entry.id);
+        if (!outermost.orphans)
+          core->Remove(entry.id);
       }
       entry.handler(args...);
     }

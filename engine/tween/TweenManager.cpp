@@ -67,10 +67,13 @@ void* MoveSink(TweenKind kind, tween_detail::AnyAccessor& access, tween_detail::
   }
 }
 
-template <class T>
-inline void Sink(void* sink, const T& value) {
+// The value is built from its components right in the setter's by-value argument: a vector
+// made first and then passed on is copied through the stack in pieces and read back whole, a
+// store-forwarding stall on every write.
+template <class T, class... Components>
+[[gnu::always_inline]] inline void Sink(void* sink, Components... components) {
   if (sink)
-    (*static_cast<std::function<void(T)>*>(sink))(value);
+    (*static_cast<std::function<void(T)>*>(sink))(T(components...));
 }
 
 bool QuickKind(TweenKind kind) {
@@ -99,9 +102,12 @@ inline bool QuickReady(const Core& core) {
   return (core.flags & kQuickMask) == kQuickWant && !(core.callbacks & kOnUpdate);
 }
 
-template <class V>
-inline V Snapped(const Core& core, V v) {
-  return (core.flags & kSnapping) ? glm::round(v) : v;
+// One component of from + change * amount, rounded when the tween snaps (glm::round's rounding).
+[[gnu::always_inline]] inline float Lerped(const Core& core, int i, float amount) {
+  const float v = core.from[i] + core.change[i] * amount;
+  if (core.flags & kSnapping) [[unlikely]]
+    return std::round(v);
+  return v;
 }
 
 // Moves a quick-ready tween to `position` when that stays inside its loop: no callback can run,
@@ -122,33 +128,38 @@ inline V Snapped(const Core& core, V v) {
     amount += float(loop);
   switch (core.kind) {
     case TweenKind::Float:
-      Sink<float>(core.sink, Snapped(core, Vector2(core.from.x + core.change.x * amount, 0)).x);
+      Sink<float>(core.sink, Lerped(core, 0, amount));
       break;
     case TweenKind::Vector2:
-      Sink<Vector2>(core.sink, Snapped(core, Vector2(core.from) + Vector2(core.change) * amount));
+      Sink<Vector2>(core.sink, Lerped(core, 0, amount), Lerped(core, 1, amount));
       break;
     case TweenKind::Vector3:
-      Sink<Vector3>(core.sink, Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+      Sink<Vector3>(core.sink, Lerped(core, 0, amount), Lerped(core, 1, amount),
+                    Lerped(core, 2, amount));
       break;
     case TweenKind::Vector4:
-      Sink<Vector4>(core.sink, Snapped(core, core.from + core.change * amount));
+      Sink<Vector4>(core.sink, Lerped(core, 0, amount), Lerped(core, 1, amount),
+                    Lerped(core, 2, amount), Lerped(core, 3, amount));
       break;
-    case TweenKind::Color: {
-      const Vector4 v = core.from + core.change * amount;
-      Sink<Color>(core.sink, Color(v.x, v.y, v.z, v.w));
+    case TweenKind::Color:  // colours never snap
+      Sink<Color>(core.sink, core.from.x + core.change.x * amount,
+                  core.from.y + core.change.y * amount, core.from.z + core.change.z * amount,
+                  core.from.w + core.change.w * amount);
       break;
-    }
     case TweenKind::Position:
       static_cast<Transform*>(core.subject)
-          ->SetPosition(Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+          ->SetPosition(
+              Vector3(Lerped(core, 0, amount), Lerped(core, 1, amount), Lerped(core, 2, amount)));
       break;
     case TweenKind::LocalPosition:
       static_cast<Transform*>(core.subject)
-          ->SetLocalPosition(Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+          ->SetLocalPosition(
+              Vector3(Lerped(core, 0, amount), Lerped(core, 1, amount), Lerped(core, 2, amount)));
       break;
     default:
       static_cast<Transform*>(core.subject)
-          ->SetLocalScale(Snapped(core, Vector3(core.from) + Vector3(core.change) * amount));
+          ->SetLocalScale(
+              Vector3(Lerped(core, 0, amount), Lerped(core, 1, amount), Lerped(core, 2, amount)));
       break;
   }
   return true;

@@ -113,6 +113,80 @@ TEST_F(EventTest, OneShotHandlerMayDestroyTheEventThatIsRaising) {
   EXPECT_THAT(calls, ElementsAre("once3"));
 }
 
+TEST_F(EventTest, NestedRaisesThatChangeTheListEachKeepTheirOwnSnapshot) {
+  // Under ASan: the lists replaced while both raises run stay alive until the outer one ends.
+  Subscription second;
+  std::optional<Subscription> late;
+  int depth = 0;
+  Subscription first = event.Add([&](int v) {
+    calls.push_back("first" + std::to_string(v));
+    if (depth++ > 0)
+      return;
+    second.Remove();
+    late = event.Add(Record("late"));
+    event(v + 1);  // sees first and late, not second
+    event.Clear();
+  });
+  second = event.Add(Record("second"));
+  event(1);
+  EXPECT_THAT(calls, ElementsAre("first1", "first2", "late2", "second1"));
+  EXPECT_TRUE(event.empty());
+  event(3);
+  EXPECT_EQ(calls.size(), 4u);
+}
+
+TEST_F(EventTest, HandlerMayDestroyTheEventDuringANestedRaise) {
+  auto* owned = new Event<int>();
+  std::vector<Subscription> subscriptions;
+  bool nested = false;
+  subscriptions.push_back(owned->Add([&](int v) {
+    calls.push_back("outer" + std::to_string(v));
+    if (!nested) {
+      nested = true;
+      owned->Invoke(v + 1);
+    }
+  }));
+  subscriptions.push_back(owned->Add([&](int v) {
+    calls.push_back("deleter" + std::to_string(v));
+    if (owned) {
+      delete owned;
+      owned = nullptr;
+    }
+  }));
+  owned->AddOnce(Record("once"));
+  owned->Invoke(1);
+  EXPECT_EQ(owned, nullptr);
+  // Both raises finish their snapshots; the one-shot handler still runs once, in the inner one.
+  EXPECT_THAT(calls, ElementsAre("outer1", "outer2", "deleter2", "once2", "deleter1"));
+}
+
+TEST_F(EventTest, ThrowingHandlerInANestedRaiseEndsBothRaisesCleanly) {
+  Subscription removed = event.Add(Record("removed"));
+  bool nested = false;
+  Subscription thrower = event.Add([&](int v) {
+    if (!nested) {
+      nested = true;
+      event(v + 1);
+      return;
+    }
+    removed.Remove();
+    throw std::runtime_error("handler failed");
+  });
+  EXPECT_THROW(event(1), std::runtime_error);
+  // The event is no longer raising (else its replaced lists would leak, which LeakSanitizer
+  // reports): changes show at once, and a handler may remove itself again.
+  Subscription self;
+  self = event.Add([&](int v) {
+    calls.push_back("self" + std::to_string(v));
+    self.Remove();
+  });
+  thrower.Remove();
+  event(5);
+  event(6);
+  EXPECT_THAT(calls, ElementsAre("removed1", "removed2", "self5"));
+  EXPECT_TRUE(event.empty());
+}
+
 TEST_F(EventTest, SubscriptionUnsubscribesWhenItsScopeEnds) {
   {
     Subscription scoped = event.Add(Record("scoped"));

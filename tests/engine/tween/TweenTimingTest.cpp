@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/MonoBehaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/log/LogCapture.h"
 #include "engine/time/Time.h"
 #include "engine/tween/AnimationCurve.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "tests/engine/tween/TweenTestSupport.h"
 
@@ -252,6 +255,87 @@ TEST_F(FloatTweenTest, SnappingWritesWholeUnits) {
     EXPECT_EQ(v, std::round(v));
   EXPECT_EQ(seen[8], 2);  // 9/60 of 10 = 1.5 rounds away from zero
   EXPECT_EQ(seen.back(), 10);
+}
+
+// Each frame's written value of a tween that snaps is the rounded value of the same tween that
+// does not, component by component, for every kind the per-frame path writes; colours never snap.
+// Yoyo loops run the tweens through their loop turns (the full path) and back.
+template <class V>
+std::vector<float> SnapTestParts(const V& v) {
+  std::vector<float> parts;
+  for (int c = 0; c < V::length(); ++c)
+    parts.push_back(v[c]);
+  return parts;
+}
+std::vector<float> SnapTestParts(const engine::Color& v) {
+  return {v.r, v.g, v.b, v.a};
+}
+
+class SnapTweenTest : public TweenTest {
+ protected:
+  template <class V>
+  std::vector<std::vector<float>> Run(V start, V end, bool snapping) {
+    std::vector<std::vector<float>> seen;
+    V value = start;
+    DOTween::To([&] { return value; },
+                [&](V v) {
+                  value = v;
+                  seen.push_back(SnapTestParts(v));
+                },
+                end, 0.5f)
+        .SetEase(Ease::InOutQuad)
+        .SetLoops(3, LoopType::Yoyo)
+        .SetSnapping(snapping);
+    Frames(95);
+    return seen;
+  }
+  template <class V>
+  void ExpectSnappedIsRounded(V start, V end, bool snaps) {
+    const auto plain = Run(start, end, false);
+    const auto snapped = Run(start, end, true);
+    ASSERT_EQ(plain.size(), 90u);
+    ASSERT_EQ(snapped.size(), plain.size());
+    int fractional = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      for (size_t c = 0; c < plain[i].size(); ++c) {
+        const float p = plain[i][c];
+        fractional += p != std::round(p);
+        ASSERT_EQ(snapped[i][c], snaps ? std::round(p) : p) << "frame " << i << ", part " << c;
+      }
+    }
+    EXPECT_GT(fractional, 0) << "the unsnapped run must write fractions for the check to bite";
+  }
+};
+
+TEST_F(SnapTweenTest, SnappingRoundsEveryComponentOfEveryValueKind) {
+  ExpectSnappedIsRounded(engine::Vector2(0.25f), engine::Vector2(7.3f, -4.6f), true);
+  ExpectSnappedIsRounded(engine::Vector3(0.25f), engine::Vector3(7.3f, -4.6f, 11.1f), true);
+  ExpectSnappedIsRounded(engine::Vector4(0.25f), engine::Vector4(7.3f, -4.6f, 11.1f, 2.5f), true);
+  ExpectSnappedIsRounded(engine::Color(0.25f, 0.25f, 0.25f, 0.25f),
+                         engine::Color(0.9f, 0.1f, 0.6f, 0.3f), false);
+}
+
+TEST_F(SnapTweenTest, SnappingTransformTweensWriteRoundedPoses) {
+  engine::Transform& plain = engine::GameObject::Create("plain").transform();
+  engine::Transform& snapped = engine::GameObject::Create("snapped").transform();
+  const engine::Vector3 end(7.3f, -4.6f, 11.1f);
+  engine::DOLocalMove(plain, end, 0.5f).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo);
+  engine::DOLocalMove(snapped, end, 0.5f, true).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo);
+  engine::DOScale(plain, end, 0.5f).SetEase(Ease::OutQuad).SetLoops(2, LoopType::Yoyo);
+  engine::DOScale(snapped, end, 0.5f)
+      .SetEase(Ease::OutQuad)
+      .SetLoops(2, LoopType::Yoyo)
+      .SetSnapping(true);
+  int fractional = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    Frames(1);
+    for (int c = 0; c < 3; ++c) {
+      fractional += plain.localPosition()[c] != std::round(plain.localPosition()[c]);
+      ASSERT_EQ(snapped.localPosition()[c], std::round(plain.localPosition()[c])) << frame;
+      ASSERT_EQ(snapped.localScale()[c], std::round(plain.localScale()[c])) << frame;
+    }
+  }
+  EXPECT_GT(fractional, 0);
 }
 
 TEST_F(FloatTweenTest, RelativeAddsTheEndValueToTheStart) {
