@@ -16,12 +16,21 @@ GraphicRegistry& GraphicRegistry::For(Engine& engine) {
 }
 
 const std::vector<Graphic*>& GraphicRegistry::GraphicsInDrawOrder() {
-  if (!IsCurrent()) {
-    _snapshot = Walk(_engine.scene());
-    _version = _engine.scene().structureVersion();
-    _built = true;
-  }
+  Refresh();
   return _snapshot.graphics;
+}
+
+const std::vector<GraphicRegistry::Drawn>& GraphicRegistry::DrawnInOrder() {
+  Refresh();
+  return _snapshot.drawn;
+}
+
+void GraphicRegistry::Refresh() {
+  if (IsCurrent())
+    return;
+  _snapshot = Walk(_engine.scene());
+  _version = _engine.scene().structureVersion();
+  _built = true;
 }
 
 // The canvas pointers are safe to read: destroying one changes the structure version first.
@@ -46,26 +55,46 @@ GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene) {
     rank.emplace(canvas, int(rank.size()));
     snapshot.canvases.push_back({canvas, canvas->sortingOrder(), canvas->overrideSorting()});
   }
+  // What each canvas's graphics share, worked out once per canvas rather than per graphic.
+  struct CanvasFacts {
+    bool drawn;
+    Canvas* sorting;
+    Canvas* root;
+  };
+  std::unordered_map<const Canvas*, CanvasFacts> facts;
   struct Entry {
     Graphic* graphic;
+    Canvas* root;
     int order;
     int canvasRank;
   };
   std::vector<Entry> entries;
   for (Graphic* graphic : Object::FindObjectsOfTypeIn<Graphic>(scene)) {
     Canvas* canvas = graphic->canvas();
-    if (!canvas || !canvas->isDrawn())
+    if (!canvas)
       continue;
-    Canvas& sorting = canvas->sortingCanvas();
-    const auto found = rank.find(&sorting);
-    entries.push_back({graphic, sorting.sortingOrder(), found == rank.end() ? 0 : found->second});
+    auto known = facts.find(canvas);
+    if (known == facts.end())
+      known = facts
+                  .emplace(canvas, CanvasFacts{canvas->isDrawn(), &canvas->sortingCanvas(),
+                                               &canvas->rootCanvas()})
+                  .first;
+    const CanvasFacts& shared = known->second;
+    if (!shared.drawn)
+      continue;
+    const auto found = rank.find(shared.sorting);
+    entries.push_back({graphic, shared.root, shared.sorting->sortingOrder(),
+                       found == rank.end() ? 0 : found->second});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.order != b.order ? a.order < b.order : a.canvasRank < b.canvasRank;
   });
   snapshot.graphics.reserve(entries.size());
-  for (const Entry& entry : entries)
+  snapshot.drawn.reserve(entries.size());
+  for (const Entry& entry : entries) {
     snapshot.graphics.push_back(entry.graphic);
+    snapshot.drawn.push_back({entry.graphic, entry.root});
+  }
   return snapshot;
 }
 
