@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/device/ReachabilityReader.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/CoroutineController.h"
 
@@ -30,8 +31,20 @@ engine::NetworkReachability InternetConnectionController::ReadReachability() {
 }
 
 engine::Routine InternetConnectionController::CheckRoutine() {
+  // The platform's files are read on the routine's own worker (it lives as long as the routine):
+  // each poll takes what the read asked for by the previous one found, so the frame never waits
+  // for /proc and /sys. A source set by a test is read in place.
+  std::unique_ptr<engine::ReachabilityReader> reader;
   while (true) {
-    SetInternetReachability(ReadReachability());
+    if (SourceOverride()) {
+      SetInternetReachability(ReadReachability());
+    } else {
+      if (reader)
+        SetInternetReachability(reader->Latest());
+      else
+        reader = std::make_unique<engine::ReachabilityReader>(_internetReachability);
+      reader->Request();
+    }
     co_yield engine::WaitForSecondsRealtime(1);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // InternetConnectionController: whether the device has a network route, and when that changes.
-// Sends no traffic: polls the platform's reachability once per second of real time.
+// Sends no traffic: polls the platform's reachability once per second of real time (read on a
+// worker, engine::ReachabilityReader: a poll applies what the previous poll's read found).
 //
 // Rules:
 // - Initialize(): the first call reads the reachability at once and starts the keyed check
