@@ -1,6 +1,7 @@
 #include "engine/ui/GraphicRegistry.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -50,8 +51,25 @@ std::vector<Graphic*> GraphicRegistry::Collect() {
 
 GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene) {
   Snapshot snapshot;
+  // One walk of the scene finds both, each in hierarchy order: the scene is large and a walk
+  // asks every object and component for its type.
+  struct Found {
+    std::vector<Canvas*> canvases;
+    std::vector<Graphic*> graphics;
+  } found;
+  Object::VisitSceneObjects(
+      scene, false,
+      [](Object& object, void* context) {
+        auto& into = *static_cast<Found*>(context);
+        if (typeid(object) == typeid(Canvas))
+          into.canvases.push_back(static_cast<Canvas*>(&object));
+        else if (auto* graphic = dynamic_cast<Graphic*>(&object))
+          into.graphics.push_back(graphic);
+        return false;
+      },
+      &found);
   std::unordered_map<const Canvas*, int> rank;
-  for (Canvas* canvas : Object::FindObjectsOfTypeIn<Canvas>(scene)) {
+  for (Canvas* canvas : found.canvases) {
     rank.emplace(canvas, int(rank.size()));
     snapshot.canvases.push_back({canvas, canvas->sortingOrder(), canvas->overrideSorting()});
   }
@@ -69,7 +87,7 @@ GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene) {
     int canvasRank;
   };
   std::vector<Entry> entries;
-  for (Graphic* graphic : Object::FindObjectsOfTypeIn<Graphic>(scene)) {
+  for (Graphic* graphic : found.graphics) {
     Canvas* canvas = graphic->canvas();
     if (!canvas)
       continue;
@@ -82,9 +100,9 @@ GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene) {
     const CanvasFacts& shared = known->second;
     if (!shared.drawn)
       continue;
-    const auto found = rank.find(shared.sorting);
+    const auto ranked = rank.find(shared.sorting);
     entries.push_back({graphic, shared.root, shared.sorting->sortingOrder(),
-                       found == rank.end() ? 0 : found->second});
+                       ranked == rank.end() ? 0 : ranked->second});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.order != b.order ? a.order < b.order : a.canvasRank < b.canvasRank;
