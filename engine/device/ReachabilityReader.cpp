@@ -1,11 +1,13 @@
 #include "engine/device/ReachabilityReader.h"
 
-#include <utility>
-
 namespace engine {
 
-ReachabilityReader::ReachabilityReader(NetworkReachability initial)
-    : _latest(initial), _thread([this] { Loop(); }) {}
+ReachabilityReader::ReachabilityReader(NetworkReachability initial,
+                                       std::chrono::milliseconds interval)
+    : _facts(DeviceFacts::Current()),
+      _interval(interval),
+      _latest(initial),
+      _thread([this] { Loop(); }) {}
 
 ReachabilityReader::~ReachabilityReader() {
   {
@@ -16,26 +18,14 @@ ReachabilityReader::~ReachabilityReader() {
   _thread.join();
 }
 
-void ReachabilityReader::Request() {
-  {
-    const std::lock_guard<std::mutex> lock(_mutex);
-    _request = DeviceFacts::Current();
-  }
-  _wake.notify_one();
-}
-
 void ReachabilityReader::Loop() {
   std::unique_lock<std::mutex> lock(_mutex);
-  while (true) {
-    _wake.wait(lock, [this] { return _stopping || _request.has_value(); });
-    if (_stopping)
-      return;
-    const DeviceFacts facts = std::move(*_request);
-    _request.reset();
+  while (!_stopping) {
     lock.unlock();
-    _latest.store(ReadReachability(facts), std::memory_order_release);
+    _latest.store(ReadReachability(_facts), std::memory_order_release);
     _reads.fetch_add(1, std::memory_order_acq_rel);
     lock.lock();
+    _wake.wait_for(lock, _interval, [this] { return _stopping; });
   }
 }
 

@@ -1,7 +1,9 @@
-// ReachabilityReader: the reachability read on a worker, asked for from the frame thread.
+// ReachabilityReader: the reachability read on a worker at an interval, read back from the
+// frame thread without waiting.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,35 +33,36 @@ class ReachabilityReaderTest : public DeviceFixture {
   }
 };
 
-TEST_F(ReachabilityReaderTest, LatestIsTheInitialValueUntilARequestedReadEnds) {
+TEST_F(ReachabilityReaderTest, ReadsAtOnceThenEveryIntervalWithTheFactsItWasMadeWith) {
   Write("proc/net/route", std::string(ReaderRouteHeader) + ReaderDefaultRoute);
   Write("sys/class/net/eth0/flags", "0x1003\n");
   Write("sys/class/net/eth0/operstate", "up\n");
-  ReachabilityReader reader(NetworkReachability::NotReachable);
-  EXPECT_EQ(reader.Latest(), NetworkReachability::NotReachable);
-  EXPECT_EQ(reader.ReadCount(), 0);
-
-  reader.Request();
-  ASSERT_TRUE(ReadsEnded(reader, 1));
-  EXPECT_EQ(reader.Latest(), NetworkReachability::ReachableViaLocalAreaNetwork);
-
-  // The interface goes down: the next requested read sees it.
-  Write("sys/class/net/eth0/operstate", "down\n");
-  reader.Request();
-  ASSERT_TRUE(ReadsEnded(reader, 2));
-  EXPECT_EQ(reader.Latest(), NetworkReachability::NotReachable);
-}
-
-TEST_F(ReachabilityReaderTest, TheFactsAreTakenWhenTheReadIsAskedFor) {
-  Write("proc/net/route", std::string(ReaderRouteHeader) + ReaderDefaultRoute);
-  ReachabilityReader reader(NetworkReachability::NotReachable);
-  reader.Request();
-  // Facts pointing elsewhere afterwards do not change the read already asked for.
+  std::optional<ReachabilityReader> reader;
+  reader.emplace(NetworkReachability::NotReachable, std::chrono::milliseconds(1));
+  // Facts pointing elsewhere afterwards are not the reader's.
   engine::DeviceFacts elsewhere = facts;
   elsewhere.procRoot = dir.file("missing");
   engine::DeviceFacts::Set(elsewhere);
+  ASSERT_TRUE(ReadsEnded(*reader, 1));
+  EXPECT_EQ(reader->Latest(), NetworkReachability::ReachableViaLocalAreaNetwork);
+
+  // The interface goes down: a read that starts after the change sees it.
+  Write("sys/class/net/eth0/operstate", "down\n");
+  ASSERT_TRUE(ReadsEnded(*reader, reader->ReadCount() + 2));
+  EXPECT_EQ(reader->Latest(), NetworkReachability::NotReachable);
+  reader.reset();  // stops and joins the worker
+}
+
+TEST_F(ReachabilityReaderTest, LatestIsTheInitialValueUntilTheFirstReadEnds) {
+  // A long interval: the one read at the start, and a destructor that does not wait for it.
+  ReachabilityReader reader(NetworkReachability::ReachableViaLocalAreaNetwork,
+                            std::chrono::hours(1));
+  if (reader.ReadCount() == 0) {
+    EXPECT_EQ(reader.Latest(), NetworkReachability::ReachableViaLocalAreaNetwork);
+  }
   ASSERT_TRUE(ReadsEnded(reader, 1));
-  EXPECT_EQ(reader.Latest(), NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_EQ(reader.Latest(), NetworkReachability::NotReachable);  // no route table
+  EXPECT_EQ(reader.ReadCount(), 1);
 }
 
 }  // namespace
