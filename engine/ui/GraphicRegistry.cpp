@@ -29,7 +29,7 @@ const std::vector<GraphicRegistry::Drawn>& GraphicRegistry::DrawnInOrder() {
 void GraphicRegistry::Refresh() {
   if (IsCurrent())
     return;
-  _snapshot = Walk(_engine.scene());
+  _snapshot = Walk(_engine.scene(), _graphicTypes);
   _version = _engine.scene().structureVersion();
   _built = true;
 }
@@ -46,25 +46,36 @@ bool GraphicRegistry::IsCurrent() const {
 }
 
 std::vector<Graphic*> GraphicRegistry::Collect() {
-  return Walk(Object::CurrentScene()).graphics;
+  GraphicTypes graphicTypes;
+  return Walk(Object::CurrentScene(), graphicTypes).graphics;
 }
 
-GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene) {
+GraphicRegistry::Snapshot GraphicRegistry::Walk(Scene& scene, GraphicTypes& graphicTypes) {
   Snapshot snapshot;
   // One walk of the scene finds both, each in hierarchy order: the scene is large and a walk
   // asks every object and component for its type.
+  // Whether an object is a Graphic is asked once per dynamic type (a failing dynamic_cast walks
+  // the type's whole class hierarchy, and most objects are no graphics).
   struct Found {
+    std::unordered_map<const std::type_info*, bool>& graphicTypes;
     std::vector<Canvas*> canvases;
     std::vector<Graphic*> graphics;
-  } found;
+  } found{graphicTypes, {}, {}};
   Object::VisitSceneObjects(
       scene, false,
       [](Object& object, void* context) {
         auto& into = *static_cast<Found*>(context);
-        if (typeid(object) == typeid(Canvas))
+        const std::type_info& type = typeid(object);
+        if (type == typeid(Canvas)) {
           into.canvases.push_back(static_cast<Canvas*>(&object));
-        else if (auto* graphic = dynamic_cast<Graphic*>(&object))
-          into.graphics.push_back(graphic);
+          return false;
+        }
+        auto known = into.graphicTypes.find(&type);
+        if (known == into.graphicTypes.end())
+          known =
+              into.graphicTypes.emplace(&type, dynamic_cast<Graphic*>(&object) != nullptr).first;
+        if (known->second)
+          into.graphics.push_back(static_cast<Graphic*>(&object));
         return false;
       },
       &found);

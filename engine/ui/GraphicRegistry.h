@@ -11,6 +11,8 @@
 //   current engine's.
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -54,12 +56,15 @@ class GraphicRegistry : public Subsystem {
     std::vector<Drawn> drawn;
     std::vector<CanvasState> canvases;
   };
-  static Snapshot Walk(Scene& scene);
+  // Which dynamic types are graphics, learnt as the walks meet them.
+  using GraphicTypes = std::unordered_map<const std::type_info*, bool>;
+  static Snapshot Walk(Scene& scene, GraphicTypes& graphicTypes);
   bool IsCurrent() const;
   void Refresh();
 
   Engine& _engine;
   Snapshot _snapshot;
+  GraphicTypes _graphicTypes;
   uint64_t _version = 0;
   bool _built = false;
 };
