@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -331,19 +332,27 @@ void HeadlessRunner::Pace() {
 }
 
 void HeadlessRunner::OnReport(const LevelReport& report) {
-  if (int(_reports.size()) >= _options.levels)
+  if (_tally.levels >= _options.levels)
     return;
+  ++_tally.levels;
+  (report.won ? _tally.won : _tally.lost) += 1;
+  _tally.coins += report.coins;
   _reports.push_back(report);
 }
 
 // Called after a frame: a level's GameEnded stores its end later in the same dispatch, so a line
-// printed here names a level that is in the store.
+// printed here names a level that is in the store. Printed reports beyond the kept ones go.
 void HeadlessRunner::PrintReports() {
   if (_printedReports == _reports.size())
     return;
   for (; _printedReports < _reports.size(); ++_printedReports)
     _out << _reports[_printedReports].ToLine() << '\n';
   _out.flush();
+  if (_reports.size() > KeptReports) {
+    const size_t dropped = _reports.size() - KeptReports;
+    _reports.erase(_reports.begin(), _reports.begin() + std::ptrdiff_t(dropped));
+    _printedReports -= dropped;
+  }
 }
 
 // SIGINT or SIGTERM: the player quits. Finish does what a quit does and prints the summary.
@@ -418,11 +427,10 @@ RunSummary HeadlessRunner::Standing() const {
 
 RunSummary HeadlessRunner::Summary() const {
   RunSummary summary = Standing();
-  for (const LevelReport& report : _reports) {
-    ++summary.levels;
-    (report.won ? summary.won : summary.lost) += 1;
-    summary.coins += report.coins;
-  }
+  summary.levels = _tally.levels;
+  summary.won = _tally.won;
+  summary.lost = _tally.lost;
+  summary.coins = _tally.coins;
   summary.wallSeconds = _wallSeconds;
   return summary;
 }

@@ -102,6 +102,9 @@ class HeadlessRunner {
 
   bool finished() const { return _finished; }
   int exitCode() const { return _exitCode; }
+  // The most recent levels' reports, oldest first: at most KeptReports (all of them on shorter
+  // runs). The summary counts every level: a long run keeps a running tally, not every report.
+  static constexpr size_t KeptReports = 16;
   const std::vector<LevelReport>& Reports() const { return _reports; }
   RunSummary Summary() const;
   int levelsEnded() const;
@@ -151,6 +154,7 @@ class HeadlessRunner {
   engine::Subscription _loadFailed;
   std::vector<LevelReport> _reports;
   size_t _printedReports = 0;
+  RunSummary _tally;  // levels, won, lost and coins of every report taken
   int _quitSignal = 0;
   std::string _loadError;
   std::string _failure;  // the message the run failed with (not repeated from the log)

@@ -190,7 +190,9 @@ def check(ledger_path, store, data_dir, output, how, rc, integrity):
 def queued(store):
     rows = store_rows(store) or {}
     sent = rows.get("gmSentImpressionData", (0, ""))[1]
+    # Progress is kept as rows ("<list>.count" and "<list>.<n>"); older stores as one text each.
     waiting = any(k in rows for k in ("gmPlayerProgress", "gmWaitingPlayerProgress",
+                                      "gmPlayerProgress.count", "gmWaitingPlayerProgress.count",
                                       "gmProgressBatchId"))
     return waiting or bool(ids_in(sent, "k")) or bool(rows.get("gmUpdatedSessionDataKeys",
                                                                   (0, ""))[1])

@@ -1,6 +1,8 @@
 #include "engine/animation/AvatarBuilder.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/log/Debug.h"
@@ -8,13 +10,20 @@
 namespace engine {
 namespace {
 
-Transform* FindInHierarchy(Transform& node, const std::string& name) {
-  if (node.gameObject().name() == name)
-    return &node;
+// Every node of the hierarchy by name, the first in depth-first order winning (as a search from
+// the root would find it): one walk for all the bones instead of one per bone, which made
+// activating a character cost hundreds of microseconds.
+using NodesByName = std::unordered_map<std::string_view, Transform*>;
+
+void IndexHierarchy(Transform& node, NodesByName& nodes) {
+  nodes.emplace(node.gameObject().name(), &node);
   for (int i = 0; i < node.childCount(); ++i)
-    if (Transform* found = FindInHierarchy(node.GetChild(i), name))
-      return found;
-  return nullptr;
+    IndexHierarchy(node.GetChild(i), nodes);
+}
+
+Transform* FindInHierarchy(const NodesByName& nodes, const std::string& name) {
+  const auto found = nodes.find(name);
+  return found == nodes.end() ? nullptr : found->second;
 }
 
 const SkeletonBone* FindSkeletonBone(const HumanDescription& human, const std::string& name) {
@@ -55,10 +64,12 @@ std::shared_ptr<Avatar> AvatarBuilder::BuildHumanAvatar(GameObject& root,
     slot = &entry;
   }
   std::vector<std::string> missing;
+  NodesByName nodes;
+  IndexHierarchy(root.transform(), nodes);
   for (int i = 0; i < HumanTrait::BoneCount; ++i) {
     const auto bone = HumanBodyBones(i);
     const HumanBone* entry = mapped[size_t(i)];
-    Transform* transform = entry ? FindInHierarchy(root.transform(), entry->boneName) : nullptr;
+    Transform* transform = entry ? FindInHierarchy(nodes, entry->boneName) : nullptr;
     if (transform) {
       Avatar::BoneBinding& binding = avatar->_bones[size_t(i)];
       binding.transform = transform;

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Behaviour;
 class FieldVisitor;
 
 class Component : public Object {
@@ -36,6 +37,9 @@ class Component : public Object {
   virtual std::string_view TypeName() const;
   // Copies the authored fields from `source`, a component of the same type (Instantiate).
   void CopyFieldsFrom(Component& source);
+  // This component as a Behaviour, or null: what a dynamic_cast gives, without walking the
+  // class hierarchy (scene walks ask it of every component).
+  virtual Behaviour* AsBehaviour() { return nullptr; }
 
  protected:
   Component();

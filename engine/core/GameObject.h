@@ -13,6 +13,8 @@
 // - GetComponent<T> finds components by C++ type, interfaces included (dynamic_cast).
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -92,6 +94,21 @@ class GameObject final : public Object {
   Scene* _scene = nullptr;
 };
 
+namespace detail {
+
+// `component` as a T, or null. A final component type is matched by its dynamic type alone: the
+// UI asks every ancestor of every graphic for its Canvas, and a failing dynamic_cast walks the
+// whole class hierarchy each time.
+template <class T>
+T* ComponentAs(Component* component) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+    return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+  else
+    return dynamic_cast<T*>(component);
+}
+
+}  // namespace detail
+
 template <class T, class... A>
 T& GameObject::AddComponent(A&&... args) {
   auto component = std::make_unique<T>(std::forward<A>(args)...);
@@ -102,10 +119,10 @@ T& GameObject::AddComponent(A&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-  if (T* match = dynamic_cast<T*>(&transformComponent()))
+  if (T* match = detail::ComponentAs<T>(&transformComponent()))
     return match;
   for (const auto& component : _components)
-    if (T* match = dynamic_cast<T*>(component.get()))
+    if (T* match = detail::ComponentAs<T>(component.get()))
       return match;
   return nullptr;
 }
@@ -113,10 +130,10 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> found;
-  if (T* match = dynamic_cast<T*>(&transformComponent()))
+  if (T* match = detail::ComponentAs<T>(&transformComponent()))
     found.push_back(match);
   for (const auto& component : _components)
-    if (T* match = dynamic_cast<T*>(component.get()))
+    if (T* match = detail::ComponentAs<T>(component.get()))
       found.push_back(match);
   return found;
 }

@@ -29,6 +29,7 @@ class Behaviour : public Component {
   bool enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  Behaviour* AsBehaviour() final { return this; }
 
  protected:
   Behaviour() = default;

@@ -39,7 +39,7 @@ bool VisitFrom(GameObject& object, bool includeInactive, Object::ObjectVisit vis
     return true;
   for (size_t i = 0; i < object.components().size(); ++i) {
     Component& component = *object.components()[i];
-    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    Behaviour* behaviour = component.AsBehaviour();
     if (!includeInactive && behaviour && !behaviour->enabled())
       continue;
     if (visit(component, context))

@@ -32,11 +32,13 @@ bool GraphicRaycaster::IsMaskedAt(const Graphic& graphic, Vector2 screenPoint) {
 std::vector<RaycastResult> GraphicRaycaster::RaycastAll(Vector2 screenPoint) {
   std::vector<RaycastResult> hits;
   // A copy: a hit test may add a RectTransform, which rebuilds the registry's list.
-  const std::vector<Graphic*> graphics = GraphicsInDrawOrder();
+  const std::vector<GraphicRegistry::Drawn> graphics =
+      GraphicRegistry::For(Engine::current()).DrawnInOrder();
   for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-    Graphic* graphic = *it;
+    Graphic* graphic = it->graphic;
     // Screen points never reach a world-space canvas: there is no event camera to project them.
-    if (graphic->canvas()->isWorldSpace() || !graphic->raycastTarget() ||
+    if (!graphic->raycastTarget() ||
+        it->rootCanvas->renderMode() == Canvas::RenderMode::WorldSpace ||
         !graphic->Raycast(screenPoint) || IsMaskedAt(*graphic, screenPoint))
       continue;
     RaycastResult hit;

@@ -11,6 +11,8 @@
 //   current engine's.
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -29,8 +31,17 @@ class GraphicRegistry : public Subsystem {
   explicit GraphicRegistry(Engine& engine) : _engine(engine) {}
   std::string_view name() const override { return "GraphicRegistry"; }
 
+  // A listed graphic with the root of its canvas (valid while the list is).
+  struct Drawn {
+    Graphic* graphic;
+    Canvas* rootCanvas;
+  };
+
   // Bottom to top.
   const std::vector<Graphic*>& GraphicsInDrawOrder();
+  // The same list with each graphic's root canvas, for the raycaster: asking each graphic for
+  // its canvas walks its ancestors.
+  const std::vector<Drawn>& DrawnInOrder();
   // The uncached walk and sort of the current engine's scene.
   static std::vector<Graphic*> Collect();
 
@@ -42,13 +53,18 @@ class GraphicRegistry : public Subsystem {
   };
   struct Snapshot {
     std::vector<Graphic*> graphics;
+    std::vector<Drawn> drawn;
     std::vector<CanvasState> canvases;
   };
-  static Snapshot Walk(Scene& scene);
+  // Which dynamic types are graphics, learnt as the walks meet them.
+  using GraphicTypes = std::unordered_map<const std::type_info*, bool>;
+  static Snapshot Walk(Scene& scene, GraphicTypes& graphicTypes);
   bool IsCurrent() const;
+  void Refresh();
 
   Engine& _engine;
   Snapshot _snapshot;
+  GraphicTypes _graphicTypes;
   uint64_t _version = 0;
   bool _built = false;
 };

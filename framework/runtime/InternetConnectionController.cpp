@@ -1,9 +1,11 @@
 #include "framework/runtime/InternetConnectionController.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/device/ReachabilityReader.h"
 #include "engine/routines/Routine.h"
 #include "framework/runtime/CoroutineController.h"
 
@@ -30,8 +32,19 @@ engine::NetworkReachability InternetConnectionController::ReadReachability() {
 }
 
 engine::Routine InternetConnectionController::CheckRoutine() {
+  // The platform's files are read by the routine's own worker (it lives as long as the routine,
+  // reading once a second of real time): a poll applies the last value it read, so the frame
+  // never waits for /proc and /sys. A source set by a test is read in place.
+  std::unique_ptr<engine::ReachabilityReader> reader;
   while (true) {
-    SetInternetReachability(ReadReachability());
+    if (SourceOverride()) {
+      SetInternetReachability(ReadReachability());
+    } else if (reader) {
+      SetInternetReachability(reader->Latest());
+    } else {
+      reader = std::make_unique<engine::ReachabilityReader>(_internetReachability,
+                                                            std::chrono::seconds(1));
+    }
     co_yield engine::WaitForSecondsRealtime(1);
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // InternetConnectionController: whether the device has a network route, and when that changes.
-// Sends no traffic: polls the platform's reachability once per second of real time.
+// Sends no traffic: polls the platform's reachability once per second of real time (the files
+// are read on a worker, engine::ReachabilityReader, also once a second: a poll applies the last
+// value it read).
 //
 // Rules:
 // - Initialize(): the first call reads the reachability at once and starts the keyed check

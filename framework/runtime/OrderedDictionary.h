@@ -71,6 +71,11 @@ class OrderedDictionary {
     _items.clear();
     _index.clear();
   }
+  // The key's place in the enumeration order, or Count() when it is missing.
+  size_t IndexOf(const K& key) const {
+    auto it = _index.find(key);
+    return it == _index.end() ? _items.size() : it->second;
+  }
   const value_type& ElementAt(size_t i) const { return _items.at(i); }
   value_type& ElementAt(size_t i) { return _items.at(i); }
 

@@ -75,6 +75,8 @@ class SerializableDictionaryBase : public SerializableDictionaryBase<> {
   bool ContainsKey(const TKey& key) const { return m_dict.ContainsKey(key); }
   bool Remove(const TKey& key) { return m_dict.Remove(key); }
   bool TryGetValue(const TKey& key, TValue& value) const { return m_dict.TryGetValue(key, value); }
+  // The key's place in the enumeration order, or Count() when it is missing.
+  size_t IndexOf(const TKey& key) const { return m_dict.IndexOf(key); }
 
   void Add(const KeyValuePair& pair) { m_dict.Add(pair.first, pair.second); }
   void Clear() { m_dict.Clear(); }

@@ -127,20 +127,24 @@ bool KesGmPlayerProgress::ReadDictionary(const char* key, ProgressDictionary& di
 }
 
 void KesGmPlayerProgress::ReadStoredDelivery() {
-  if (engine::PlayerPrefs::HasKey(PlayerProgressKey))
-    (void)ReadDictionary(PlayerProgressKey, _finalizedPlayerProgressDictionary);
-  ProgressDictionary waiting;
-  if (engine::PlayerPrefs::HasKey(WaitingPlayerProgressKey) &&
-      ReadDictionary(WaitingPlayerProgressKey, waiting))
-    _waitingToBeSentProgressList = waiting.Values();
+  const std::vector<PlayerProgress> finalized = _finalizedRows.Read();
+  for (const PlayerProgress& step : finalized)
+    AddStep(_finalizedPlayerProgressDictionary, step);
+  _waitingToBeSentProgressList = _waitingRows.Read();
   if (_finalizedPlayerProgressDictionary.Count() > 0)
     _batchId = engine::PlayerPrefs::GetString(ProgressBatchIdKey);
+  const bool merged = _batchId.empty() && !_waitingToBeSentProgressList.empty();
   if (_batchId.empty()) {
     // Nothing sealed: what waited joins the finalized steps.
     for (const PlayerProgress& step : _waitingToBeSentProgressList)
-      Merge(step);
+      AddStep(_finalizedPlayerProgressDictionary, step);
     _waitingToBeSentProgressList.clear();
   }
+  // Rows follow the dictionary's order: what no longer matches it (the older single-text form,
+  // merged steps) is stored again.
+  if (merged || _finalizedRows.HasLegacy() || _waitingRows.HasLegacy() ||
+      finalized.size() != _finalizedPlayerProgressDictionary.Count())
+    SaveFinalized();
 }
 
 bool KesGmPlayerProgress::CheckLevel(int level) const {
@@ -263,28 +267,34 @@ bool KesGmPlayerProgress::StoreFinishedStep(const std::string& name, int status)
 
 bool KesGmPlayerProgress::HandToDelivery(PlayerProgress step) {
   if (CoroutineController::IsCoroutineRunning(SendCoroutineKey)) {
-    _waitingToBeSentProgressList.push_back(std::move(step));
-    SaveFinalized();
+    FileWaiting(std::move(step));
     return false;
   }
   if (!_batchId.empty()) {
     // The sealed batch goes first, as it was; this step follows in the next one.
-    _waitingToBeSentProgressList.push_back(std::move(step));
-    SaveFinalized();
+    FileWaiting(std::move(step));
     return true;
   }
   Merge(step);
-  SaveFinalized();
   return true;
+}
+
+void KesGmPlayerProgress::FileWaiting(PlayerProgress step) {
+  _waitingToBeSentProgressList.push_back(std::move(step));
+  _waitingRows.Put(_waitingToBeSentProgressList.size() - 1, _waitingToBeSentProgressList.back());
 }
 
 void KesGmPlayerProgress::Merge(const PlayerProgress& step) {
   AddStep(_finalizedPlayerProgressDictionary, step);
+  const std::string key = step.Key();
+  _finalizedRows.Put(_finalizedPlayerProgressDictionary.IndexOf(key),
+                     _finalizedPlayerProgressDictionary.At(key));
 }
 
 void KesGmPlayerProgress::SendProgress() {
-  _playerProgressCollection.ProgressList = _finalizedPlayerProgressDictionary.Values();
-  if (_playerProgressCollection.ProgressList.empty()) {
+  // The routine fills the collection when it sends: copying every waiting step here would make
+  // each offline level cost more than the last.
+  if (_finalizedPlayerProgressDictionary.Count() == 0) {
     Log.Error("PlayerProgressCollection is EMPTY", "SendProgress");
     return;
   }
@@ -321,9 +331,9 @@ void KesGmPlayerProgress::SealBatch() {
 
 engine::Routine KesGmPlayerProgress::SendProgressRoutine() {
   if (!KesGm::IsInitialized()) {
+    // The store already holds every finalized step: each was stored as it was filed.
     Log.Error("KesGm is NOT Initialized yet!");
     SendAfterInitialized();
-    SaveFinalized();
     _sending = false;
     co_return;
   }
@@ -358,6 +368,7 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine() {
   // lose steps.
   engine::PlayerPrefs::Batch stored;
   if (!delivered) {
+    // The sealed batch stays stored as it was.
     Log.Error(rejected);
     ScheduleRetry();
   } else {
@@ -365,14 +376,14 @@ engine::Routine KesGmPlayerProgress::SendProgressRoutine() {
       Log.Error(rejected);
     _finalizedPlayerProgressDictionary.Clear();
     _batchId.clear();
+    std::vector<PlayerProgress> waiting = std::move(_waitingToBeSentProgressList);
+    _waitingToBeSentProgressList.clear();
     DeleteStoredProgress();
-    for (const PlayerProgress& step : _waitingToBeSentProgressList) {
+    for (const PlayerProgress& step : waiting) {
       Log.Debug("Adding Waiting Progress: " + step.Key() + " to Finalized Dictionary");
       Merge(step);
     }
-    _waitingToBeSentProgressList.clear();
   }
-  SaveFinalized();
   _sending = false;
 
   if (delivered && _finalizedPlayerProgressDictionary.Count() > 0) {
@@ -435,26 +446,12 @@ void KesGmPlayerProgress::ResumeAll() {
 
 // ---- Store ------------------------------------------------------------------------------------
 
-namespace {
-
-void StoreOrDelete(const char* key, const KesGmPlayerProgress::ProgressDictionary& steps) {
-  if (steps.Count() == 0)
-    engine::PlayerPrefs::DeleteKey(key);
-  else
-    engine::PlayerPrefs::SetString(key, engine::JsonUtility::ToJson(steps));
-}
-
-}  // namespace
-
 void KesGmPlayerProgress::SaveFinalized() {
   // Steps waiting for the delivery in flight are stored too, so that a restart loses nothing;
   // apart from the batch, which must be resent as it was.
-  ProgressDictionary waiting;
-  for (const PlayerProgress& step : _waitingToBeSentProgressList)
-    AddStep(waiting, step);
   engine::PlayerPrefs::Batch stored;
-  StoreOrDelete(PlayerProgressKey, _finalizedPlayerProgressDictionary);
-  StoreOrDelete(WaitingPlayerProgressKey, waiting);
+  _finalizedRows.Replace(_finalizedPlayerProgressDictionary.Values());
+  _waitingRows.Replace(_waitingToBeSentProgressList);
   if (_batchId.empty())
     engine::PlayerPrefs::DeleteKey(ProgressBatchIdKey);
   else
@@ -471,8 +468,8 @@ void KesGmPlayerProgress::SaveNonFinalized() {
 
 void KesGmPlayerProgress::DeleteStoredProgress() {
   engine::PlayerPrefs::Batch stored;
-  engine::PlayerPrefs::DeleteKey(PlayerProgressKey);
-  engine::PlayerPrefs::DeleteKey(WaitingPlayerProgressKey);
+  _finalizedRows.Clear();
+  _waitingRows.Clear();
   engine::PlayerPrefs::DeleteKey(ProgressBatchIdKey);
   // The running steps are still running: their stored copy stays current rather than gone.
   if (_isPersistent)

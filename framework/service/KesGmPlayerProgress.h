@@ -26,8 +26,13 @@
 //   batch), with an id (a UUID, form field "batchId") made then and sent again with every resend,
 //   so that the service stores the batch once however often it arrives. A sealed batch never
 //   changes: steps finished after it was sealed wait for the next one. The batch, its id and the
-//   waiting steps are stored ("gmPlayerProgress", "gmProgressBatchId",
-//   "gmWaitingPlayerProgress") so that a restart resends the same batch under the same id.
+//   waiting steps are stored so that a restart resends the same batch under the same id.
+// - Storage: the finalized steps and the waiting ones are kept as rows (ProgressRows under
+//   "gmPlayerProgress" and "gmWaitingPlayerProgress"), the batch id under "gmProgressBatchId".
+//   Filing a step writes its one row, so a long run offline costs the same per level; the
+//   whole lists are rewritten only when they change as a whole (sealing, delivery, upgrade).
+//   Older versions stored each list as one dictionary text under those keys: the constructor
+//   reads that form too and rewrites it as rows.
 // - One delivery at a time ("gmSendProgress"). Before the handshake the data waits for
 //   KesGm::Initialized. An unreadable answer or "ServerReturnCode" -1 keeps the batch and
 //   retries after 10 s of real time ("gmRetrySendProgress"); any other answer ends it. When the
@@ -46,6 +51,7 @@
 #include "framework/service/DeliveryBatch.h"
 #include "framework/service/PlayerProgress.h"
 #include "framework/service/PlayerProgressCollection.h"
+#include "framework/service/ProgressRows.h"
 
 namespace framework {
 
@@ -112,7 +118,9 @@ class KesGmPlayerProgress {
   bool StoreFinishedStep(const std::string& name, int status);
   // Files the finished step for delivery and stores it; true when a delivery is to start.
   bool HandToDelivery(PlayerProgress step);
+  // Merges the step into the finalized ones and stores its row.
   void Merge(const PlayerProgress& step);
+  void FileWaiting(PlayerProgress step);
   void SendProgress();
   engine::Routine SendProgressRoutine();
   void SealBatch();
@@ -139,6 +147,8 @@ class KesGmPlayerProgress {
   ProgressDictionary _finalizedPlayerProgressDictionary;
   std::vector<PlayerProgress> _waitingToBeSentProgressList;
   PlayerProgressCollection _playerProgressCollection;
+  ProgressRows _finalizedRows{PlayerProgressKey, PlayerProgressKey};
+  ProgressRows _waitingRows{WaitingPlayerProgressKey, WaitingPlayerProgressKey};
   engine::Subscription _pauseStateChanged;
   engine::Subscription _focusStateChanged;
   // Delayed actions and one-shot handlers check it before touching this object.

@@ -151,6 +151,36 @@ TEST_F(GameRunTest, StepWiseRunPlaysOneLevelThroughTheFinger) {
   EXPECT_EQ(out.str(), runner.Reports().front().ToLine() + "\n" + runner.Summary().ToLine() + "\n");
 }
 
+// A long run keeps the latest reports only; its summary still counts every level, as the
+// printed lines do.
+TEST_F(GameRunTest, ALongRunKeepsRecentReportsAndSummarisesEveryLevel) {
+  const int levels = int(HeadlessRunner::KeptReports) + 3;
+  std::ostringstream out, err;
+  HeadlessRunner runner(test::Options(dir.path(), levels), out, err);
+  ASSERT_TRUE(runner.Start()) << err.str();
+  while (runner.StepFrame()) {
+  }
+  ASSERT_EQ(runner.exitCode(), HeadlessRunner::ExitOk) << err.str();
+  std::vector<std::string> lines = test::LinesOf(out.str());
+  ASSERT_EQ(lines.size(), size_t(levels));
+  ASSERT_EQ(runner.Reports().size(), HeadlessRunner::KeptReports);
+  for (size_t i = 0; i < HeadlessRunner::KeptReports; ++i)
+    EXPECT_EQ(runner.Reports()[i].ToLine(), lines[lines.size() - HeadlessRunner::KeptReports + i]);
+  int won = 0, lost = 0, coins = 0;
+  for (const std::string& line : lines) {
+    (line.find(" won ") != std::string::npos ? won : lost) += 1;
+    const size_t at = line.find(" coins ");
+    ASSERT_NE(at, std::string::npos) << line;
+    coins += std::stoi(line.substr(at + 7));
+  }
+  const RunSummary summary = runner.Summary();
+  EXPECT_EQ(summary.levels, levels);
+  EXPECT_EQ(summary.won, won);
+  EXPECT_EQ(summary.lost, lost);
+  EXPECT_EQ(summary.coins, coins);
+  runner.Finish();
+}
+
 TEST_F(GameRunTest, SameSeedFromFreshDataGivesTheSameRun) {
   sc::test::TempDir other;
   const test::RunResult first = test::RunGame(test::Options(dir.path(), 2, 7));

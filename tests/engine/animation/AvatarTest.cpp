@@ -60,6 +60,21 @@ TEST_F(AvatarTest, BuildsAValidHumanoidAvatar) {
   EXPECT_EQ(animator.GetBoneTransform(HumanBodyBones::Jaw), nullptr);  // not mapped
 }
 
+// A bone name used twice binds the node a depth-first search from the root meets first.
+TEST_F(AvatarTest, ABoneNameUsedTwiceBindsTheFirstNodeInDepthFirstOrder) {
+  Skeleton skeleton = MakeSkeleton("Gigi", "mixamorig:");
+  engine::Transform* head = skeleton.Bone("Head");
+  // A later sibling of the hips (met after the whole hips subtree) and a child of the head
+  // (met after the head itself) carry the head's name too.
+  engine::GameObject::Create(head->gameObject().name(), skeleton.root->transform());
+  engine::GameObject::Create(head->gameObject().name(), *head);
+  auto avatar = AvatarBuilder::BuildHumanAvatar(*skeleton.root, skeleton.description);
+  ASSERT_TRUE(avatar->isValid());
+  auto& animator = skeleton.root->AddComponent<Animator>();
+  animator.SetAvatar(avatar);
+  EXPECT_EQ(animator.GetBoneTransform(HumanBodyBones::Head), head);
+}
+
 TEST_F(AvatarTest, MissingRequiredBonesMakeItInvalidAndAreNamed) {
   Skeleton skeleton = MakeSkeleton("Gigi", "mixamorig:");
   auto& human = skeleton.description.human;

@@ -10,6 +10,7 @@
 #include "framework/service/KesGm.h"
 #include "framework/service/KesGmGameSettings.h"
 #include "framework/service/KesGmPlayerProgress.h"
+#include "framework/service/ProgressRows.h"
 #include "tests/framework/service/CommitKillTest.h"
 
 namespace sc::test {
@@ -30,10 +31,18 @@ bool StoredHas(const char* key, const std::string& entry) {
   return false;
 }
 
+// Whether the stored list `list` (its rows) holds an entry whose Key is `entry`.
+bool RowsHave(const char* list, const std::string& entry) {
+  for (const framework::PlayerProgress& step : framework::ProgressRows(list, list).Read())
+    if (step.Key() == entry)
+      return true;
+  return false;
+}
+
 // Finished and kept for delivery: in the sealed batch or waiting for the next one.
 bool Queued(const std::string& entry) {
-  return StoredHas(KesGmPlayerProgress::PlayerProgressKey, entry) ||
-         StoredHas(KesGmPlayerProgress::WaitingPlayerProgressKey, entry);
+  return RowsHave(KesGmPlayerProgress::PlayerProgressKey, entry) ||
+         RowsHave(KesGmPlayerProgress::WaitingPlayerProgressKey, entry);
 }
 
 class PlayerProgressKillTest : public CommitKillTest {

@@ -21,6 +21,7 @@
 #include "framework/service/KesGmControllerBase.h"
 #include "framework/service/KesGmPlayerProgress.h"
 #include "framework/service/PlayerProgress.h"
+#include "framework/service/ProgressRows.h"
 #include "tests/framework/service/ServiceTest.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/OwnedEventTestSeams.h"
@@ -46,6 +47,23 @@ int StoredLevel() {
 
 engine::Json StoredJson(const char* key) {
   return engine::Json::parse(engine::PlayerPrefs::GetString(key, "null"));
+}
+
+// The steps a stored list (ProgressRows) holds, in order.
+std::vector<PlayerProgress> StoredSteps(const char* list) {
+  return framework::ProgressRows(list, list).Read();
+}
+
+std::vector<std::string> StoredKeys(const char* list) {
+  std::vector<std::string> keys;
+  for (const PlayerProgress& step : StoredSteps(list))
+    keys.push_back(step.Key());
+  return keys;
+}
+
+// Whether the store keeps steps of the list, in rows or in the older single text.
+bool Holds(const char* list) {
+  return framework::ProgressRows(list, list).Count() > 0 || engine::PlayerPrefs::HasKey(list);
 }
 
 // The (stepCount, stepDuration, status) of a finalized entry, or -1s when absent.
@@ -389,10 +407,15 @@ TEST_F(PlayerProgressLocalTest, BeforeTheHandshakeFinishedStepsWaitInTheStore) {
   EXPECT_FALSE(
       framework::CoroutineController::IsCoroutineRunning(KesGmPlayerProgress::SendCoroutineKey));
 
-  EXPECT_EQ(StoredJson(KesGmPlayerProgress::PlayerProgressKey),
-            engine::Json::parse(R"({"m_keys":["GameStart1","L0011"],"m_values":[
-               {"stepName":"GameStart","stepCount":1,"stepDuration":2,"status":1},
-               {"stepName":"L001","stepCount":1,"stepDuration":35,"status":1}]})"));
+  // One row per step, in the order they finished.
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("gmPlayerProgress.count"), 2);
+  EXPECT_EQ(
+      StoredJson("gmPlayerProgress.0"),
+      engine::Json::parse(R"({"stepName":"GameStart","stepCount":1,"stepDuration":2,"status":1})"));
+  EXPECT_EQ(
+      StoredJson("gmPlayerProgress.1"),
+      engine::Json::parse(R"({"stepName":"L001","stepCount":1,"stepDuration":35,"status":1})"));
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
 
   // A new run reads them back and keeps them for its own delivery.
   KesGmPlayerProgress& next = Make();
@@ -401,7 +424,7 @@ TEST_F(PlayerProgressLocalTest, BeforeTheHandshakeFinishedStepsWaitInTheStore) {
   log.Clear();
   Frames(2);
   EXPECT_EQ(Errors(), std::vector<std::string>{NotInitializedLine});
-  EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_TRUE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 }
 
 TEST_F(PlayerProgressLocalTest, UnreadableStoredProgressIsIgnored) {
@@ -410,6 +433,83 @@ TEST_F(PlayerProgressLocalTest, UnreadableStoredProgressIsIgnored) {
   KesGmPlayerProgress& p = Make(true);
   EXPECT_EQ(p.FinalizedProgress().Count(), 0u);
   EXPECT_EQ(p.NonFinalizedProgress().Keys(), std::vector<std::string>{"GameStart"});
+}
+
+// An install upgraded from the version that kept each list as one dictionary text keeps what
+// it had not delivered: read back, stored again as rows, the old texts gone.
+TEST_F(PlayerProgressLocalTest, ProgressStoredByTheOlderSingleTextFormIsKeptAsRows) {
+  const std::string finalized =
+      R"({"m_keys":["GameStart1","L0011"],"m_values":[)"
+      R"({"stepName":"GameStart","stepCount":1,"stepDuration":2,"status":1},)"
+      R"({"stepName":"L001","stepCount":2,"stepDuration":70,"status":1}]})";
+  const std::string waiting = R"({"m_keys":["L0020"],"m_values":[)"
+                              R"({"stepName":"L002","stepCount":1,"stepDuration":9,"status":0}]})";
+  struct UpgradeCase {
+    const char* name;
+    const char* batchId;  // empty: nothing was sealed
+    std::vector<std::string> finalized;
+    std::vector<std::string> waiting;
+  };
+  const UpgradeCase cases[] = {
+      {"nothing sealed: the waiting step joins", "", {"GameStart1", "L0011", "L0020"}, {}},
+      {"a sealed batch stays apart", "batch-7", {"GameStart1", "L0011"}, {"L0020"}},
+  };
+  for (const UpgradeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::SetInt(KesGmPlayerProgress::GameStartKey, 1);
+    engine::PlayerPrefs::SetString(KesGmPlayerProgress::PlayerProgressKey, finalized);
+    engine::PlayerPrefs::SetString(KesGmPlayerProgress::WaitingPlayerProgressKey, waiting);
+    if (*c.batchId)
+      engine::PlayerPrefs::SetString(KesGmPlayerProgress::ProgressBatchIdKey, c.batchId);
+
+    KesGmPlayerProgress& p = Make();
+    EXPECT_EQ(p.FinalizedProgress().Keys(), c.finalized);
+    EXPECT_EQ(Entry(p, "L0011"), std::make_tuple(2, 70, 1));
+    EXPECT_EQ(p.BatchId(), c.batchId);
+    EXPECT_EQ(StoredKeys(KesGmPlayerProgress::PlayerProgressKey), c.finalized);
+    EXPECT_EQ(StoredKeys(KesGmPlayerProgress::WaitingPlayerProgressKey), c.waiting);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::WaitingPlayerProgressKey));
+
+    // And the next run reads the rows it left.
+    KesGmPlayerProgress& next = Make();
+    EXPECT_EQ(next.FinalizedProgress().Keys(), c.finalized);
+    EXPECT_EQ(Entry(next, "L0011"), std::make_tuple(2, 70, 1));
+  }
+}
+
+// Offline every level adds a step: filing one writes its own row (a new one, or the one its
+// key merges into) and leaves the others as they are.
+TEST_F(PlayerProgressLocalTest, FilingAStepWritesOnlyItsRow) {
+  KesGmPlayerProgress& p = Make();
+  for (int level = 1; level <= 3; ++level) {
+    p.StartProgress(level);
+    Seconds(5);
+    p.StopProgress(level, 1);
+  }
+  ASSERT_EQ(StoredKeys(KesGmPlayerProgress::PlayerProgressKey),
+            (std::vector<std::string>{"GameStart1", "L0011", "L0021", "L0031"}));
+  // Marks on two rows that a rewrite of the whole list would undo.
+  const std::string marked = R"({"stepName":"L001","stepCount":1,"stepDuration":999,"status":1})";
+  engine::PlayerPrefs::SetString("gmPlayerProgress.1", marked);
+  engine::PlayerPrefs::SetString("gmPlayerProgress.2", marked);
+
+  p.StartProgress(4);
+  Seconds(6);
+  p.StopProgress(4, 1);
+  p.StartProgress(2);
+  Seconds(7);
+  p.StopProgress(2, 1);  // merges into L0021
+
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("gmPlayerProgress.count"), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("gmPlayerProgress.1"), marked);
+  EXPECT_EQ(
+      StoredJson("gmPlayerProgress.2"),
+      engine::Json::parse(R"({"stepName":"L002","stepCount":2,"stepDuration":12,"status":1})"));
+  EXPECT_EQ(
+      StoredJson("gmPlayerProgress.4"),
+      engine::Json::parse(R"({"stepName":"L004","stepCount":1,"stepDuration":6,"status":1})"));
 }
 
 TEST_F(PlayerProgressLocalTest, PersistentRunningStepsSurviveARestart) {
@@ -467,7 +567,7 @@ TEST_F(PlayerProgressLocalTest, DestroyedComponentStopsListeningAndItsRoutines) 
   RaiseForTest(KesGmControllerBase::PauseStateChanged, true);
   RaiseForTest(KesGmControllerBase::FocusStateChanged, true);
   Frames(3);
-  EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_TRUE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 }
 
 // ---- Delivery to the local service ------------------------------------------------------------
@@ -557,7 +657,7 @@ TEST_F(PlayerProgressServiceTest, FreshInstallDeliversGameStartAndEachLevelResul
   EXPECT_EQ(rows[1]["stepDuration"], 35);
   EXPECT_EQ(rows[1]["status"], 1);
   EXPECT_EQ(StoredLevel(), 2);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
   EXPECT_TRUE(Logged("[DEBUG] [KesGm] : Sending UpdatePlayerProgress request"));
 
   // Status 0 keeps the level, status 2 is delivered as a failure but raises it.
@@ -610,7 +710,7 @@ TEST_F(PlayerProgressServiceTest, AttemptsMadeWhileUnreachableArriveOnceEach) {
   NetSeconds(1);
   EXPECT_TRUE(Logged("[KesGm] : UpdatePlayerProgress REJECTED! responseCode: 0 errorCode: "));
   EXPECT_EQ(Rows().size(), 1u);  // GameStart, delivered before the fault
-  EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_TRUE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 
   // The first attempt was sent under its batch's id: the second one waits for the next batch
   // rather than change a batch the service may already hold.
@@ -623,7 +723,7 @@ TEST_F(PlayerProgressServiceTest, AttemptsMadeWhileUnreachableArriveOnceEach) {
   const Totals totals = Delivered();
   EXPECT_EQ(totals.at({"L001", 0}), std::make_pair(2, 9));
   EXPECT_EQ(totals.at({"GameStart", 1}).first, 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 }
 
 TEST_F(PlayerProgressServiceTest, UnreadableAnswersKeepTheBatchForTheRetry) {
@@ -651,7 +751,7 @@ TEST_F(PlayerProgressServiceTest, UnreadableAnswersKeepTheBatchForTheRetry) {
                         "[KesGm] : UpdatePlayerProgress REJECTED! " + answer),
               errors.end())
         << mode;
-    EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey)) << mode;
+    EXPECT_TRUE(Holds(KesGmPlayerProgress::PlayerProgressKey)) << mode;
     EXPECT_EQ(Rows().size(), rows) << mode;
 
     service().ClearFault();
@@ -671,7 +771,7 @@ TEST_F(PlayerProgressServiceTest, ServerErrorCodeOtherThanRetryDiscardsTheBatch)
   EXPECT_TRUE(Logged("Server Error! ServerReturnCode: 3"));
   EXPECT_FALSE(Logged("UpdatePlayerProgress REJECTED!"));  // status 200
   EXPECT_EQ(Progress().FinalizedProgress().Count(), 0u);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 
   service().ClearFault();
   NetSeconds(25);
@@ -688,7 +788,7 @@ TEST_F(PlayerProgressServiceTest, RetryCodeKeepsTheBatchAndRetriesEveryTenSecond
   Progress().StopProgress(1);
   ASSERT_TRUE(StepUntil([&] { return ProgressRequests() == 2 && !Sending(); }));
   EXPECT_TRUE(Logged("[KesGm] : UpdatePlayerProgress REJECTED! responseCode: 200 errorCode: "));
-  EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_TRUE(Holds(KesGmPlayerProgress::PlayerProgressKey));
   EXPECT_TRUE(
       framework::CoroutineController::IsCoroutineRunning(KesGmPlayerProgress::RetryCoroutineKey));
 
@@ -702,7 +802,7 @@ TEST_F(PlayerProgressServiceTest, RetryCodeKeepsTheBatchAndRetriesEveryTenSecond
   service().ClearFault();
   ASSERT_TRUE(StepUntil([&] { return Rows().size() == 2 && Settled(); }, 12));
   EXPECT_EQ(Delivered().at({"L001", 1}), std::make_pair(1, 2));
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
   NetSeconds(12);
   EXPECT_EQ(Rows().size(), 2u);
 }
@@ -717,7 +817,7 @@ TEST_F(PlayerProgressServiceTest, ProgressBeforeTheHandshakeIsSentOnceInitialize
   Progress().StopProgress(1);
   NetSeconds(1);
   EXPECT_TRUE(Logged(NotInitializedLine));
-  EXPECT_TRUE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_TRUE(Holds(KesGmPlayerProgress::PlayerProgressKey));
   EXPECT_EQ(ProgressRequests(), 0);
 
   service().ClearFault();
@@ -725,7 +825,7 @@ TEST_F(PlayerProgressServiceTest, ProgressBeforeTheHandshakeIsSentOnceInitialize
   ASSERT_TRUE(StepUntil([&] { return Rows().size() == 2 && Settled(); }));
   EXPECT_EQ(Delivered().at({"L001", 1}), std::make_pair(1, 5));
   EXPECT_EQ(ProgressRequests(), 1);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 }
 
 TEST_F(PlayerProgressServiceTest, StepsFinishedDuringADeliveryGoWithTheNextOne) {
@@ -743,10 +843,9 @@ TEST_F(PlayerProgressServiceTest, StepsFinishedDuringADeliveryGoWithTheNextOne) 
   EXPECT_EQ(Progress().FinalizedProgress().Keys(), std::vector<std::string>{"L0011"});
   // Kept in the store too, in case the run ends before the next delivery: the batch in flight
   // with its id, and apart from it the step that waits.
-  EXPECT_EQ(StoredJson(KesGmPlayerProgress::PlayerProgressKey)["m_keys"],
-            engine::Json::parse(R"(["L0011"])"));
-  EXPECT_EQ(StoredJson(KesGmPlayerProgress::WaitingPlayerProgressKey)["m_keys"],
-            engine::Json::parse(R"(["L0020"])"));
+  EXPECT_EQ(StoredKeys(KesGmPlayerProgress::PlayerProgressKey), std::vector<std::string>{"L0011"});
+  EXPECT_EQ(StoredKeys(KesGmPlayerProgress::WaitingPlayerProgressKey),
+            std::vector<std::string>{"L0020"});
   EXPECT_EQ(engine::PlayerPrefs::GetString(KesGmPlayerProgress::ProgressBatchIdKey),
             Progress().BatchId());
 
@@ -755,7 +854,7 @@ TEST_F(PlayerProgressServiceTest, StepsFinishedDuringADeliveryGoWithTheNextOne) 
   EXPECT_EQ(ProgressRequests(), 3);
   EXPECT_EQ(Rows()[2]["stepName"], "L002");
   EXPECT_EQ(Rows()[2]["status"], 0);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 }
 
 TEST_F(PlayerProgressServiceTest, FaultsAndRestartsLoseNothingAndCountNothingTwice) {
@@ -814,7 +913,7 @@ TEST_F(PlayerProgressServiceTest, TrackingSwitchedOffByTheServiceDiscardsEveryth
   ASSERT_TRUE(StepUntil([&] { return !Sending(); }));
   EXPECT_TRUE(Logged("[KesGm] : Player Progress is disabled in GM. Please enable it."));
   EXPECT_EQ(Progress().FinalizedProgress().Count(), 0u);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
   EXPECT_EQ(off.State()["requests"].value("/updatePlayerProgress", 0), 0);
   EXPECT_TRUE(off.State()["progress"].empty());
 }
@@ -844,7 +943,7 @@ TEST_F(PlayerProgressServiceTest, PersistentRunningStepsSurviveARestartOfTheClie
   // 9 s before the pause (and the frames of the first delivery), 5 s after the restart.
   EXPECT_GE(delivered.at({"L001", 1}).second, 14);
   EXPECT_LE(delivered.at({"L001", 1}).second, 15);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(KesGmPlayerProgress::PlayerProgressKey));
+  EXPECT_FALSE(Holds(KesGmPlayerProgress::PlayerProgressKey));
 }
 
 TEST_F(PlayerProgressServiceTest, ABatchStoredWhoseAnswerTheClientNeverReadIsNotCountedTwice) {
