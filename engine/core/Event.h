@@ -70,7 +70,7 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
-  Event() : _core(std::make_shared<Core>()) {}
+  Event() : _core(new Core, &Core::Drop) {}
   ~Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
@@ -88,13 +88,16 @@ class Event {
 
   void Invoke(Args... args) const {
     Core* core = _core.get();
-    if (core->raising) [[unlikely]] {
-      Raise(core, *core->raising, args...);
-      return;
+    const Entry* first = core->first;
+    const Entry* last = core->last;
+    const bool once = core->once;
+    const Raising raising(core);
+    if (!once) [[likely]] {
+      for (; first != last; ++first)
+        first->handler(args...);
+    } else {
+      RaiseWithOnce(core, first, last, args...);
     }
-    RaiseState own;
-    const Outermost outermost(core, own);
-    Raise(core, own, args...);
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
@@ -117,66 +120,53 @@ class Event {
       delete std::exchange(list, list->retiredNext);
   }
   // A raise keeps every list it may be walking alive without touching a count: lists replaced
-  // while any raise of the event runs wait in the core's retired chain until the outermost one
-  // ends. Nested raises of the same event leave all of it to the outermost. The outermost raise's
-  // state lives on its stack; the core points to it while it runs.
-  struct RaiseState {
-    List* orphans = nullptr;  // set when a handler destroyed the event: all its lists
-  };
-  // Ends the outermost raise of an event, also when a handler throws: frees the lists replaced
-  // while it ran, or everything the core left it when a handler destroyed the event.
-  struct Core;
-  class Outermost {
-   public:
-    Outermost(Core* core, RaiseState& own) : _core(core), _own(own) { core->raising = &own; }
-    ~Outermost() {
-      if (_own.orphans) [[unlikely]] {
-        FreeChain(_own.orphans);
-        return;
-      }
-      _core->raising = nullptr;
-      if (_core->retired) [[unlikely]]
-        FreeChain(std::exchange(_core->retired, nullptr));
-    }
-    Outermost(const Outermost&) = delete;
-    Outermost& operator=(const Outermost&) = delete;
-
-   private:
-    Core* _core;
-    RaiseState& _own;
-  };
+  // while any raise of the event runs wait in the core's retired chain until the last running
+  // raise ends, and a core whose event was destroyed meanwhile waits with them. A raise reads
+  // the current list's bounds from the core itself, so the common case costs one counter.
   struct Core {
+    const Entry* first = nullptr;  // the current list's entries
+    const Entry* last = nullptr;
+    uint32_t depth = 0;    // raises running
+    bool once = false;     // the current list holds one-shot handlers
+    bool dead = false;     // the event was destroyed while a raise ran
+    bool pending = false;  // retired lists or a dead core wait for the raises to end
     List* list = new List{};
     List* retired = nullptr;
-    RaiseState* raising = nullptr;  // the outermost running raise
     uint64_t nextId = 1;
     Core() = default;
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
     ~Core() {
-      if (!raising) {
-        FreeChain(list);
-        FreeChain(retired);
+      FreeChain(list);
+      FreeChain(retired);
+    }
+    // The event's deleter: a core being raised outlives its event until the raise ends.
+    static void Drop(Core* core) {
+      if (core->depth == 0) {
+        delete core;
         return;
       }
-      // Destroyed by a handler: the raise still walks these lists and frees them when it ends.
-      list->retiredNext = retired;
-      raising->orphans = list;
+      core->dead = true;
+      core->pending = true;
     }
     void Replace(List* next) {
       List* old = std::exchange(list, next);
-      if (!raising) {
+      first = next->entries.data();
+      last = first + next->entries.size();
+      once = next->onceCount != 0;
+      if (depth == 0) {
         delete old;
         return;
       }
       old->retiredNext = retired;
       retired = old;
+      pending = true;
     }
-    uint64_t Add(Handler handler, bool once) {
-      auto* next = new List{list->entries, list->onceCount + (once ? 1 : 0)};
+    uint64_t Add(Handler handler, bool oneShot) {
+      auto* next = new List{list->entries, list->onceCount + (oneShot ? 1 : 0)};
       const uint64_t id = nextId++;
       next->entries.push_back(
-          {id, once ? std::make_shared<bool>(false) : nullptr, std::move(handler)});
+          {id, oneShot ? std::make_shared<bool>(false) : nullptr, std::move(handler)});
       Replace(next);
       return id;
     }
@@ -195,25 +185,44 @@ class Event {
       return false;
     }
   };
-  // The list as it was when the raise began; `outermost` tells whether the event still lives.
-  static void Raise(Core* core, const RaiseState& outermost, Args&... args) {
-    const List* list = core->list;
-    if (list->onceCount == 0) [[likely]] {
-      for (const Entry& entry : list->entries)
-        entry.handler(args...);
-    } else {
-      RaiseWithOnce(core, list, outermost, args...);
+  // Counts one raise for its whole run, also when a handler throws. The last raise to end frees
+  // the lists replaced meanwhile, and the core when its event is gone. Raises nested in it have
+  // ended when it ends, so it puts back the depth it found instead of reading it again: a
+  // back-to-back raise then waits on one store instead of two.
+  class Raising {
+   public:
+    explicit Raising(Core* core) : _core(core), _outer(core->depth) { core->depth = _outer + 1; }
+    ~Raising() {
+      _core->depth = _outer;
+      if (_core->pending) [[unlikely]]
+        End(_core, _outer);
     }
-  }
+    Raising(const Raising&) = delete;
+    Raising& operator=(const Raising&) = delete;
+
+   private:
+    [[gnu::noinline]] static void End(Core* core, uint32_t outer) {
+      if (outer != 0)
+        return;
+      if (core->dead) {
+        delete core;
+        return;
+      }
+      FreeChain(std::exchange(core->retired, nullptr));
+      core->pending = false;
+    }
+    Core* _core;
+    uint32_t _outer;
+  };
   // A one-shot handler is removed before its call, unless an earlier handler destroyed the event.
-  static void RaiseWithOnce(Core* core, const List* list, const RaiseState& outermost,
-                            Args&... args) {
-    for (const Entry& entry : list->entries) {
+  static void RaiseWithOnce(Core* core, const Entry* first, const Entry* last, Args&... args) {
+    for (; first != last; ++first) {
+      const Entry& entry = *first;
       if (entry.spent) {
         if (*entry.spent)
           continue;
         *entry.spent = true;
-        if (!outermost.orphans)
+        if (!core->dead)
           core->Remove(entry.id);
       }
       entry.handler(args...);

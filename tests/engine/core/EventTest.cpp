@@ -101,6 +101,38 @@ TEST_F(EventTest, HandlerMayDestroyTheEventThatIsRaising) {
   }
 }
 
+TEST_F(EventTest, SubscriptionsReadDisconnectedAsSoonAsTheRaisingEventIsDestroyed) {
+  // The raise keeps the destroyed event's handlers alive to finish, but the event is gone for
+  // its subscribers at once: nothing is connected, and removing is a no-op.
+  auto* owned = new Event<int>();
+  Subscription first = owned->Add([&](int) {
+    delete owned;
+    owned = nullptr;
+  });
+  Subscription second = owned->Add([&](int v) {
+    calls.push_back((first.connected() ? "connected" : "gone") + std::to_string(v));
+    first.Remove();
+  });
+  owned->Invoke(4);
+  EXPECT_THAT(calls, ElementsAre("gone4"));
+  EXPECT_FALSE(second.connected());
+}
+
+TEST_F(EventTest, EventReplacedByAssignmentWhileRaisingFinishesTheOldSnapshot) {
+  Subscription replacer = event.Add([&](int v) {
+    calls.push_back("replacer" + std::to_string(v));
+    event = Event<int>();
+  });
+  Subscription after = event.Add(Record("after"));
+  event(1);
+  EXPECT_THAT(calls, ElementsAre("replacer1", "after1"));
+  EXPECT_TRUE(event.empty());
+  EXPECT_FALSE(after.connected());
+  Subscription fresh = event.Add(Record("fresh"));
+  event(2);
+  EXPECT_THAT(calls, ElementsAre("replacer1", "after1", "fresh2"));
+}
+
 TEST_F(EventTest, OneShotHandlerMayDestroyTheEventThatIsRaising) {
   auto* owned = new Event<int>();
   owned->AddOnce([&](int) {
