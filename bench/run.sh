@@ -42,7 +42,12 @@ for program in "$dir"/bench/bench_*; do
   echo
   echo "== $name"
   rc=0
-  "$program" "${flags[@]}" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+  # The window bench needs a display: without one it gets a virtual one, as the GL tests do.
+  runner=()
+  if [ "$name" = bench_WindowBench ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    runner=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a)
+  fi
+  "${runner[@]}" "$program" "${flags[@]}" --benchmark_out="$out/$name.json" --benchmark_out_format=json \
     2>&1 | tee "$out/$name.out" || rc=$?
   echo "$rc" > "$out/$name.rc"
   ((rc == 0)) || status=1
