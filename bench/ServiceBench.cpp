@@ -145,7 +145,7 @@ class ServiceWorld {
 void BM_FramesWhileServiceDelays(benchmark::State& state) {
   for (auto _ : state) {
     ServiceWorld world;
-    tools::GmFault fault;
+    tools::Fault fault;
     fault.mode = "delay";
     fault.delayMs = 2000;
     world.service().SetFault(fault);

@@ -4,6 +4,8 @@
 if(SHAPECLASH_GAME)
   install(TARGETS shapeclash RUNTIME DESTINATION bin)
 endif()
-install(TARGETS gm-service RUNTIME DESTINATION bin)
+install(TARGETS gm-service vendor-service RUNTIME DESTINATION bin)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/shapeclash/resources)
-install(FILES ${PROJECT_SOURCE_DIR}/tools/gm-service/gm-service.json DESTINATION share/shapeclash)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/gm-service/gm-service.json
+              ${PROJECT_SOURCE_DIR}/tools/vendor-service/vendor-service.json
+        DESTINATION share/shapeclash)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the game needs, builds the game and the local GM service, starts the service on
-# loopback and runs the game against it; arguments go to shapeclash. SHAPECLASH_GM_OFF=1 plays
-# without a service (offline). Exits with the game's code.
+# Installs what the game needs, builds the game and the local stand-ins (the GM service and the
+# analytics and attribution services), starts them on loopback and runs the game against them;
+# arguments go to shapeclash. SHAPECLASH_GM_OFF=1 plays without services (offline). Exits with
+# the game's code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh game
@@ -9,7 +10,7 @@ echo "building Shape Clash (the first time takes a few minutes)…"
 mkdir -p build
 build_log=build/run-build.log
 # ninja's progress goes to the log; a failed build shows its end, where the errors are.
-if ! bash scripts/build.sh release shapeclash gm-service >"$build_log" 2>&1; then
+if ! bash scripts/build.sh release shapeclash gm-service vendor-service >"$build_log" 2>&1; then
   tail -n 60 "$build_log" >&2
   echo "run.sh: the build failed; the whole log is in $build_log" >&2
   exit 1
@@ -19,18 +20,23 @@ if [ "${SHAPECLASH_GM_OFF:-0}" = 1 ]; then
   exec build/release/app/shapeclash "$@"
 fi
 
-# The service keeps its own database beside the game's data (XDG: a relative XDG_DATA_HOME is
-# ignored, as the game ignores it); the game learns the address, game id and key from a settings
-# file in a private folder (the key never goes on a command line).
+# Each service keeps its own database beside the game's data (XDG: a relative XDG_DATA_HOME is
+# ignored, as the game ignores it); the game learns the addresses, ids and keys from a settings
+# file in a private folder (keys never go on a command line): gm-service writes it, then
+# vendor-service adds its "sdk" object.
 data_home=${XDG_DATA_HOME:-}
 [[ $data_home == /* ]] || data_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.local/share
 service_dir="$data_home/shapeclash-gm-service"
-mkdir -p "$service_dir" && chmod 700 "$service_dir"
+vendor_dir="$data_home/shapeclash-vendor-service"
+mkdir -p "$service_dir" "$vendor_dir" && chmod 700 "$service_dir" "$vendor_dir"
 run_dir="$(mktemp -d)"
 service_pid=""
+vendor_pid=""
 game_pid=""
 cleanup() {
-  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  for pid in $vendor_pid $service_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
   rm -rf "$run_dir"
 }
 # The game runs in a session of its own, so a signal reaches it once, from here: a second
@@ -52,6 +58,17 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -s "$run_dir/client.json" ] || { echo "run.sh: gm-service did not start" >&2; exit 1; }
+# Its port file comes last, once the settings file holds the "sdk" object too.
+build/release/tools/vendor-service --config tools/vendor-service/vendor-service.json \
+  --db "$vendor_dir/vendor-service.sqlite" --port 0 --port-file "$run_dir/vendor-port" \
+  --client-settings "$run_dir/client.json" >"$run_dir/vendor.log" 2>&1 &
+vendor_pid=$!
+for _ in $(seq 100); do
+  [ -s "$run_dir/vendor-port" ] && break
+  kill -0 "$vendor_pid" 2>/dev/null || { cat "$run_dir/vendor.log" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$run_dir/vendor-port" ] || { echo "run.sh: vendor-service did not start" >&2; exit 1; }
 SHAPECLASH_GM_SETTINGS="$run_dir/client.json" setsid build/release/app/shapeclash "$@" <&0 &
 game_pid=$!
 # A trapped signal interrupts wait while the game is still finishing: wait again, once per signal.

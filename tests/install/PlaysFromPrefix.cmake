@@ -11,7 +11,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install ${BUILD} failed: ${installed}")
 endif()
-foreach(file bin/shapeclash bin/gm-service share/shapeclash/gm-service.json
+foreach(file bin/shapeclash bin/gm-service bin/vendor-service share/shapeclash/gm-service.json
+             share/shapeclash/vendor-service.json
              share/shapeclash/resources/README.md share/shapeclash/resources/Scenes/Main.json)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the install has no ${file}")

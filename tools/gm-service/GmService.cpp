@@ -15,10 +15,11 @@
 #include <mutex>
 #include <thread>
 
-#include "tools/gm-service/GmClientSocket.h"
+#include "tools/fault/ClientSocket.h"
+#include "tools/fault/FaultApplier.h"
+#include "tools/fault/FaultInjector.h"
 #include "tools/gm-service/GmDatabase.h"
 #include "tools/gm-service/GmEndpoints.h"
-#include "tools/gm-service/GmFaultInjector.h"
 #include "tools/gm-service/GmForm.h"
 #include "tools/gm-service/GmHandlers.h"
 #include "tools/gm-service/GmStallWatch.h"
@@ -32,7 +33,6 @@ constexpr size_t WorkerThreads = 16;
 // No more open connections than workers: each one admitted gets a thread at once.
 constexpr size_t MaxConnections = WorkerThreads;
 constexpr size_t MaxBodyBytes = 8 * 1024 * 1024;
-constexpr auto PeerCheckInterval = std::chrono::milliseconds(10);
 constexpr auto StartTimeout = std::chrono::seconds(5);
 // A client that sends nothing for this long, or takes this long to finish a request, is let go.
 constexpr auto ReadTimeout = std::chrono::seconds(3);
@@ -58,10 +58,6 @@ std::string BodyOf(const httplib::ContentReader& reader) {
 void BindAlone(socket_t socket) {
   int yes = 1;
   setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
-bool IsLoopback(const std::string& address) {
-  return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
 // Stored bytes that are not UTF-8 (kept by an older service) are shown replaced, never thrown on.
@@ -114,7 +110,8 @@ class GmHttpServer : public httplib::Server {
 struct GmService::Impl {
   GmServiceConfig config;
   std::string databasePath;
-  GmFaultInjector faults;
+  FaultInjector faults;
+  FaultApplier applier;
 
   mutable std::mutex databaseMutex;  // guards `database` and `handlers` being opened or closed
   std::unique_ptr<GmDatabase> database;
@@ -127,20 +124,11 @@ struct GmService::Impl {
   int port = 0;
   std::string host;
 
-  // Requests held by a fault wait here; Stop wakes them.
-  std::mutex holdMutex;
-  std::condition_variable holdWake;
-  bool stopping = false;
-
   void Route(httplib::Server& http);
   void Serve(const std::string& endpoint, const httplib::Request& request, const std::string& body,
              httplib::Response& response);
   // Whether the request is still to be handled after the fault.
-  bool ApplyFault(const GmFault& fault, const httplib::Request& request,
-                  httplib::Response& response);
-  // Waits until `until` (forever when unset) while the client stays; whether it stayed.
-  bool Hold(const GmClientSocket& socket, std::optional<Clock::time_point> until);
-  void DropWithoutAnswer(const GmClientSocket& socket, httplib::Response& response);
+  bool ApplyFault(const Fault& fault, const httplib::Request& request, httplib::Response& response);
   void Admin(httplib::Server& http);
 
   bool OpenStore();
@@ -172,10 +160,7 @@ void GmService::Impl::CloseStore() {
 }
 
 bool GmService::Impl::Listen(std::unique_ptr<httplib::Server> http) {
-  {
-    std::lock_guard lock(holdMutex);
-    stopping = false;
-  }
+  applier.Open();
   listening = true;
   server = std::move(http);
   thread = std::thread([this] {
@@ -220,60 +205,12 @@ void GmService::Impl::Serve(const std::string& endpoint, const httplib::Request&
   Reply(response, answer.status, answer.body);
 }
 
-bool GmService::Impl::ApplyFault(const GmFault& fault, const httplib::Request& request,
+bool GmService::Impl::ApplyFault(const Fault& fault, const httplib::Request& request,
                                  httplib::Response& response) {
-  const auto socket = [&] {
-    return GmClientSocket::Find(request.local_port, request.remote_addr, request.remote_port);
-  };
-  if (fault.mode == "refuse") {
-    DropWithoutAnswer(socket(), response);
-  } else if (fault.mode == "delay") {
-    const GmClientSocket client = socket();
-    if (Hold(client, Clock::now() + std::chrono::milliseconds(fault.delayMs)))
-      return true;
-    DropWithoutAnswer(client, response);
-  } else if (fault.mode == "timeout") {
-    const GmClientSocket client = socket();
-    Hold(client, std::nullopt);
-    DropWithoutAnswer(client, response);
-  } else if (fault.mode == "error500") {
-    response.status = 500;
-    response.set_content("Internal Server Error", "text/plain");
-  } else if (fault.mode == "garbage") {
-    response.status = 200;
-    response.set_content("<html><body>502 Bad Gateway</body></html>", "text/html");
-  } else if (fault.mode == "code") {
-    Reply(response, 200, {{"ServerReturnCode", fault.serverReturnCode}});
-  } else {
-    return true;
-  }
+  if (fault.mode != "code")
+    return applier.Apply(fault, request, response);
+  Reply(response, 200, {{"ServerReturnCode", fault.serverReturnCode}});
   return false;
-}
-
-bool GmService::Impl::Hold(const GmClientSocket& socket, std::optional<Clock::time_point> until) {
-  std::unique_lock lock(holdMutex);
-  while (!stopping) {
-    const auto now = Clock::now();
-    if (until && now >= *until)
-      return !socket.found() || socket.PeerConnected();
-    if (socket.found() && !socket.PeerConnected())
-      return false;
-    auto wake = now + PeerCheckInterval;
-    if (until && *until < wake)
-      wake = *until;
-    holdWake.wait_until(lock, wake);
-  }
-  return false;
-}
-
-void GmService::Impl::DropWithoutAnswer(const GmClientSocket& socket, httplib::Response& response) {
-  if (socket.found()) {
-    socket.Close();
-    return;
-  }
-  // Without the socket, break the answer off after its headers: still a transport error.
-  response.set_content_provider(1, "application/json",
-                                [](size_t, size_t, httplib::DataSink&) { return false; });
 }
 
 void GmService::Impl::Admin(httplib::Server& http) {
@@ -283,17 +220,17 @@ void GmService::Impl::Admin(httplib::Server& http) {
     std::lock_guard lock(databaseMutex);
     Reply(response, 200, database->State());
   });
-  http.Post("/admin/fault", [this](const httplib::Request& request, httplib::Response& response) {
-    if (!IsLoopback(request.remote_addr))
-      return Reply(response, 403, {{"error", "the admin endpoints answer loopback only"}});
-    const nlohmann::json json = nlohmann::json::parse(request.body, nullptr, false);
-    GmFault fault;
-    std::string error = "fault must be a JSON object";
-    if (json.is_discarded() || !GmFault::FromJson(json, fault, error))
-      return Reply(response, 400, {{"error", error}});
-    faults.Set(std::move(fault));
-    Reply(response, 200, {{"ok", true}});
-  });
+  ServeFaultAdmin(http, faults, GmFaultRules());
+}
+
+const FaultRules& GmFaultRules() {
+  static const FaultRules rules = [] {
+    FaultRules made{{"none", "refuse", "delay", "error500", "timeout", "garbage", "code"}, {}};
+    for (std::string_view endpoint : GmEndpoints::All)
+      made.endpoints.emplace_back(endpoint);
+    return made;
+  }();
+  return rules;
 }
 
 GmService::GmService(GmServiceConfig config, std::string databasePath)
@@ -351,15 +288,11 @@ void GmService::Stop() {
   Impl& impl = *_impl;
   if (!impl.server)
     return;
-  {
-    std::lock_guard lock(impl.holdMutex);
-    impl.stopping = true;
-  }
-  impl.holdWake.notify_all();
+  impl.applier.Release();
   impl.stalls.Stop();
   impl.server->stop();
   // Idle keep-alive connections would hold their threads until the keep-alive time-out.
-  for (const GmClientSocket& socket : GmClientSocket::Accepted(impl.port))
+  for (const ClientSocket& socket : ClientSocket::Accepted(impl.port))
     socket.Close();
   if (impl.thread.joinable())
     impl.thread.join();
@@ -387,7 +320,7 @@ std::string GmService::BaseUrl() const {
   return "http://" + host + ":" + std::to_string(_impl->port) + std::string(GmEndpoints::Prefix);
 }
 
-void GmService::SetFault(GmFault fault) {
+void GmService::SetFault(Fault fault) {
   _impl->faults.Set(std::move(fault));
 }
 

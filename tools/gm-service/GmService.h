@@ -47,18 +47,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/fault/Fault.h"
+
 namespace tools {
 
-struct GmFault {
-  std::string mode = "none";  // none, refuse, delay, error500, timeout, garbage, code
-  double share = 1.0;
-  int delayMs = 0;
-  int serverReturnCode = 1;
-  std::vector<std::string> endpoints;  // e.g. "/initialize"; empty = every endpoint
-  uint64_t seed = 1;
-
-  static bool FromJson(const nlohmann::json& json, GmFault& out, std::string& error);
-};
+// The fault modes gm-service takes: the shared ones (Fault.h) but "status", and "code"; its
+// endpoints are the paths under "/tracker".
+const FaultRules& GmFaultRules();
 
 // The games the service knows. Example (tools/gm-service/gm-service.json):
 // {"games":[{"gameId":1001,"secretKey":"...","gameSettings":{"trackProgress":true,...},
@@ -88,7 +83,7 @@ class GmService {
   int port() const;
   std::string BaseUrl() const;  // "http://127.0.0.1:<port>/tracker"
 
-  void SetFault(GmFault fault);
+  void SetFault(Fault fault);
   void ClearFault();
   nlohmann::json State() const;
 

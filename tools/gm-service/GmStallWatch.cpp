@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tools/gm-service/GmClientSocket.h"
+#include "tools/fault/ClientSocket.h"
 
 namespace tools {
 
@@ -45,7 +45,7 @@ bool GmStallWatch::Began(const std::string& remoteAddr, int remotePort) {
   std::lock_guard lock(_mutex);
   if (const auto shut = _shut.find(remotePort); shut != _shut.end()) {
     // A request read from what was buffered before the shutdown: its client saw the close.
-    const GmClientSocket socket = GmClientSocket::Find(_localPort, remoteAddr, remotePort);
+    const ClientSocket socket = ClientSocket::Find(_localPort, remoteAddr, remotePort);
     if (!socket.found() || socket.Identity() == shut->second)
       return false;
     _shut.erase(shut);  // a new connection from the same port
@@ -73,7 +73,7 @@ GmStallWatch::Clock::time_point GmStallWatch::LastActive(int remotePort,
 
 void GmStallWatch::Sweep(int localPort) {
   const Clock::time_point listed = Clock::now();
-  const std::vector<GmClientSocket> sockets = GmClientSocket::Accepted(localPort);
+  const std::vector<ClientSocket> sockets = ClientSocket::Accepted(localPort);
   const Clock::time_point now = Clock::now();
   std::lock_guard lock(_mutex);
   std::map<uint64_t, Clock::time_point> seen;
@@ -81,7 +81,7 @@ void GmStallWatch::Sweep(int localPort) {
   for (const auto& [identity, first] : _seen)
     if (first >= listed)
       seen.emplace(identity, first);
-  for (const GmClientSocket& socket : sockets) {
+  for (const ClientSocket& socket : sockets) {
     const uint64_t identity = socket.Identity();
     const int port = socket.RemotePort();
     const Clock::time_point first = FirstSeen(identity, now);
@@ -93,14 +93,14 @@ void GmStallWatch::Sweep(int localPort) {
   std::erase_if(_shut, [&](const auto& shut) { return _seen.count(shut.second) == 0; });
 }
 
-void GmStallWatch::ShutDown(const GmClientSocket& socket, uint64_t identity) {
+void GmStallWatch::ShutDown(const ClientSocket& socket, uint64_t identity) {
   _shut[socket.RemotePort()] = identity;
   socket.Close();
 }
 
 void GmStallWatch::MakeRoom(size_t limit) {
-  std::vector<GmClientSocket> open;
-  for (const GmClientSocket& socket : GmClientSocket::Accepted(_localPort))
+  std::vector<ClientSocket> open;
+  for (const ClientSocket& socket : ClientSocket::Accepted(_localPort))
     if (socket.PeerConnected())  // those shut down already are on their way out
       open.push_back(socket);
   const Clock::time_point now = Clock::now();
@@ -108,10 +108,10 @@ void GmStallWatch::MakeRoom(size_t limit) {
   struct Idle {
     Clock::time_point since;
     uint64_t identity;
-    GmClientSocket socket;
+    ClientSocket socket;
   };
   std::vector<Idle> idle;
-  for (const GmClientSocket& socket : open) {
+  for (const ClientSocket& socket : open) {
     const uint64_t identity = socket.Identity();
     const Clock::time_point first = FirstSeen(identity, now);
     const int port = socket.RemotePort();

@@ -28,7 +28,7 @@
 
 namespace tools {
 
-class GmClientSocket;
+class ClientSocket;
 
 class GmStallWatch {
  public:
@@ -54,7 +54,7 @@ class GmStallWatch {
   Clock::time_point FirstSeen(uint64_t identity, Clock::time_point now);
   // The last time the connection on `remotePort` was seen or had a request handled.
   Clock::time_point LastActive(int remotePort, Clock::time_point firstSeen) const;
-  void ShutDown(const GmClientSocket& socket, uint64_t identity);
+  void ShutDown(const ClientSocket& socket, uint64_t identity);
 
   const Clock::duration _limit;
   std::mutex _mutex;

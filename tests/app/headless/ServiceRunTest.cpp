@@ -122,7 +122,7 @@ TEST_F(ServiceRunTest, SecondRunAfterAServiceRestartIsTheSameInstallAndCountsNot
 TEST_F(ServiceRunTest, RealTimeExitWaitsForASlowServiceToTakeTheLastSession) {
   auto service = StartService();
   PointGameAt(dataDir(), service->BaseUrl());
-  tools::GmFault slow;
+  tools::Fault slow;
   slow.mode = "delay";
   slow.delayMs = 1200;  // longer than the exit's frames take, shorter than its real-time bound
   slow.endpoints = {"/updateSessionData"};

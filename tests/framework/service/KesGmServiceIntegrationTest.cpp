@@ -75,7 +75,7 @@ TEST_F(KesGmServiceTest, HandshakeRegistersTheInstallAndKeepsItsPlayerId) {
 }
 
 TEST_F(KesGmServiceTest, TimeOutThenRecoveryOnTheRetry) {
-  tools::GmFault fault;
+  tools::Fault fault;
   fault.mode = "timeout";
   fault.endpoints = {"/initialize"};
   service().SetFault(fault);
@@ -94,7 +94,7 @@ TEST_F(KesGmServiceTest, TimeOutThenRecoveryOnTheRetry) {
 }
 
 TEST_F(KesGmServiceTest, ServerReturnCodeIsShownAsCodeAndRawValue) {
-  tools::GmFault fault;
+  tools::Fault fault;
   fault.mode = "code";
   fault.serverReturnCode = 3;
   service().SetFault(fault);

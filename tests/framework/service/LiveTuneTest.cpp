@@ -772,7 +772,7 @@ TEST_F(LiveTuneServiceTest, RejectedReportIsLogged) {
   StartClient();
   ASSERT_TRUE(Initialized());
   NetSeconds(0.1);
-  tools::GmFault fault;
+  tools::Fault fault;
   fault.mode = "error500";
   fault.endpoints = {"/performance"};
   tuned().SetFault(fault);

@@ -472,22 +472,22 @@ TEST_F(PlayerProgressLocalTest, DestroyedComponentStopsListeningAndItsRoutines) 
 
 // ---- Delivery to the local service ------------------------------------------------------------
 
-tools::GmFault Fault(std::string mode, std::vector<std::string> endpoints = {}, double share = 1,
-                     uint64_t seed = 1) {
-  tools::GmFault fault;
+tools::Fault Fault(std::string mode, std::vector<std::string> endpoints = {}, double share = 1,
+                   uint64_t seed = 1) {
+  tools::Fault fault;
   fault.mode = std::move(mode);
   fault.endpoints = std::move(endpoints);
   fault.share = share;
   fault.seed = seed;
   return fault;
 }
-tools::GmFault CodeFault(int code, double share = 1, uint64_t seed = 1) {
-  tools::GmFault fault = Fault("code", {}, share, seed);
+tools::Fault CodeFault(int code, double share = 1, uint64_t seed = 1) {
+  tools::Fault fault = Fault("code", {}, share, seed);
   fault.serverReturnCode = code;
   return fault;
 }
-tools::GmFault DelayFault(int ms) {
-  tools::GmFault fault = Fault("delay");
+tools::Fault DelayFault(int ms) {
+  tools::Fault fault = Fault("delay");
   fault.delayMs = ms;
   return fault;
 }
@@ -763,7 +763,7 @@ TEST_F(PlayerProgressServiceTest, FaultsAndRestartsLoseNothingAndCountNothingTwi
   const int port = service().port();
   Totals expected;
   expected[{"GameStart", 1}].first = 1;
-  const std::vector<tools::GmFault> faults = {
+  const std::vector<tools::Fault> faults = {
       {},
       Fault("refuse", {}, 0.5, 3),
       Fault("garbage", {}, 0.7, 5),

@@ -86,7 +86,7 @@ class ReportingTest : public sc::test::ServiceTest {
   }
 
   void Fault(const std::string& mode, const std::string& endpoint, int serverReturnCode = 1) {
-    tools::GmFault fault;
+    tools::Fault fault;
     fault.mode = mode;
     fault.serverReturnCode = serverReturnCode;
     fault.endpoints = {endpoint};

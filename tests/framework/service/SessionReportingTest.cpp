@@ -422,7 +422,7 @@ class SessionReportingService : public sc::test::ServiceTest {
   KesGmSessionReporting& reporter() { return KesGm::Reporting()->SessionReporting(); }
 
   void Fault(const std::string& mode, const std::string& endpoint) {
-    tools::GmFault fault;
+    tools::Fault fault;
     fault.mode = mode;
     fault.endpoints = {endpoint};
     service().SetFault(fault);
@@ -823,7 +823,7 @@ TEST_F(SessionReportingService, ABatchStoredWhoseAnswerTheClientNeverReadIsNotCo
   for (int i = 0; i < 100; ++i)
     queued.SentImpressionDataList.push_back({"77_" + std::to_string(i), 1, "{}", {}});
   KesGmSessionReporting::SetSentSessionData(queued.ToJsonText());
-  tools::GmFault delay;
+  tools::Fault delay;
   delay.mode = "delay";
   delay.delayMs = 300;
   delay.endpoints = {"/updateSessionData"};

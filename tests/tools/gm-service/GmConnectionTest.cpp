@@ -99,7 +99,7 @@ TEST_F(GmConnectionTest, ManyIdleConnectionsOpenedAtOnceDoNotKeepAFreshClientWai
 }
 
 TEST_F(GmConnectionTest, BeyondTheLimitWithEveryConnectionBusyTheNewOneIsClosedAtOnce) {
-  GmFault hold;
+  Fault hold;
   hold.mode = "timeout";  // held in their handlers until the service stops
   hold.endpoints = {"/initialize"};
   service().SetFault(hold);

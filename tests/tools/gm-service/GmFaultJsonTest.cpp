@@ -1,4 +1,4 @@
-// GmFault from JSON: the defaults, every field, and the exact message for each bad field.
+// Fault from JSON: the defaults, every field, and the exact message for each bad field.
 #include <gtest/gtest.h>
 
 #include "tools/gm-service/GmService.h"
@@ -9,19 +9,20 @@ namespace {
 using Json = nlohmann::json;
 
 TEST(GmFaultJson, ReadsEveryFieldAndKeepsDefaultsForTheRest) {
-  GmFault fault;
+  Fault fault;
   std::string error;
-  ASSERT_TRUE(GmFault::FromJson(Json::parse(R"({"mode":"delay","delayMs":120})"), fault, error));
+  ASSERT_TRUE(Fault::FromJson(Json::parse(R"({"mode":"delay","delayMs":120})"), GmFaultRules(),
+                              fault, error));
   EXPECT_EQ(fault.mode, "delay");
   EXPECT_EQ(fault.delayMs, 120);
   EXPECT_EQ(fault.share, 1.0);
   EXPECT_EQ(fault.seed, 1u);
   EXPECT_TRUE(fault.endpoints.empty());
 
-  ASSERT_TRUE(GmFault::FromJson(
+  ASSERT_TRUE(Fault::FromJson(
       Json::parse(R"({"mode":"code","share":0.25,"serverReturnCode":-1,)"
                   R"("endpoints":["/payment","/initialize"],"seed":18446744073709551615})"),
-      fault, error))
+      GmFaultRules(), fault, error))
       << error;
   EXPECT_EQ(fault.mode, "code");
   EXPECT_EQ(fault.share, 0.25);
@@ -52,10 +53,10 @@ TEST(GmFaultJson, NamesTheFirstBadFieldAndLeavesTheFaultAsItWas) {
       {R"({"mode":"code","seed":-3})", "fault \"seed\" must be a non-negative integer"},
   };
   for (const auto& [text, expected] : cases) {
-    GmFault fault;
+    Fault fault;
     fault.mode = "garbage";
     std::string error;
-    EXPECT_FALSE(GmFault::FromJson(Json::parse(text), fault, error)) << text;
+    EXPECT_FALSE(Fault::FromJson(Json::parse(text), GmFaultRules(), fault, error)) << text;
     EXPECT_EQ(error, expected) << text;
     EXPECT_EQ(fault.mode, "garbage") << text;
   }

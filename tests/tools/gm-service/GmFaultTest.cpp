@@ -31,8 +31,8 @@ class GmFaultTest : public GmServiceFixture {
   int64_t Requests(const std::string& endpoint) {
     return service().State()["requests"][endpoint].get<int64_t>();
   }
-  static GmFault Fault(std::string mode, double share = 1.0, uint64_t seed = 1) {
-    GmFault fault;
+  static Fault MakeFault(std::string mode, double share = 1.0, uint64_t seed = 1) {
+    Fault fault;
     fault.mode = std::move(mode);
     fault.share = share;
     fault.seed = seed;
@@ -84,7 +84,7 @@ TEST_F(GmFaultTest, EachModeGivesTheClientItsFailureAndHandlesNothing) {
   int64_t sent = Requests(Push);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    GmFault fault = Fault(c.mode);
+    Fault fault = MakeFault(c.mode);
     fault.serverReturnCode = 7;
     service().SetFault(fault);
     c.check(SendPush());
@@ -97,7 +97,7 @@ TEST_F(GmFaultTest, EachModeGivesTheClientItsFailureAndHandlesNothing) {
 }
 
 TEST_F(GmFaultTest, TimeoutNeverAnswersAndNothingIsHandled) {
-  service().SetFault(Fault("timeout"));
+  service().SetFault(MakeFault("timeout"));
   const httplib::Result result = SendPush(100ms);
   EXPECT_FALSE(result);
   EXPECT_EQ(result.error(), httplib::Error::Read);
@@ -106,7 +106,7 @@ TEST_F(GmFaultTest, TimeoutNeverAnswersAndNothingIsHandled) {
 }
 
 TEST_F(GmFaultTest, TimeoutLetsGoOfARequestWhoseClientGaveUp) {
-  service().SetFault(Fault("timeout"));
+  service().SetFault(MakeFault("timeout"));
   // More abandoned requests than the service has threads: held for good, the later ones and
   // the final request would never be served.
   std::vector<std::future<httplib::Result>> abandoned;
@@ -122,7 +122,7 @@ TEST_F(GmFaultTest, TimeoutLetsGoOfARequestWhoseClientGaveUp) {
 }
 
 TEST_F(GmFaultTest, StopReturnsWhileATimeoutHoldsARequest) {
-  service().SetFault(Fault("timeout"));
+  service().SetFault(MakeFault("timeout"));
   auto pending = std::async(std::launch::async, [this] { return SendPush(10s); });
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (Requests(Push) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -137,7 +137,7 @@ TEST_F(GmFaultTest, StopReturnsWhileATimeoutHoldsARequest) {
 }
 
 TEST_F(GmFaultTest, DelayAnswersLateAndHandlesOnlyForAClientStillWaiting) {
-  GmFault fault = Fault("delay");
+  Fault fault = MakeFault("delay");
   fault.delayMs = 150;
   service().SetFault(fault);
 
@@ -154,12 +154,12 @@ TEST_F(GmFaultTest, DelayAnswersLateAndHandlesOnlyForAClientStillWaiting) {
 }
 
 TEST_F(GmFaultTest, ShareHitsAboutThatPartOfRequestsTheSameWayForTheSameSeed) {
-  GmFault fault = Fault("code", 0.5, 42);
+  Fault fault = MakeFault("code", 0.5, 42);
   service().SetFault(fault);
   const std::vector<bool> first = HitPattern(40);
   service().SetFault(fault);
   const std::vector<bool> again = HitPattern(40);
-  service().SetFault(Fault("code", 0.5, 43));
+  service().SetFault(MakeFault("code", 0.5, 43));
   const std::vector<bool> otherSeed = HitPattern(40);
 
   const auto hits = std::count(first.begin(), first.end(), true);
@@ -171,12 +171,12 @@ TEST_F(GmFaultTest, ShareHitsAboutThatPartOfRequestsTheSameWayForTheSameSeed) {
                        std::count(otherSeed.begin(), otherSeed.end(), false);
   EXPECT_EQ(StoredPushes(), size_t(handled));
 
-  service().SetFault(Fault("code", 0.0));
+  service().SetFault(MakeFault("code", 0.0));
   EXPECT_EQ(HitPattern(10), std::vector<bool>(10, false));
 }
 
 TEST_F(GmFaultTest, EndpointFilterLeavesOtherEndpointsAlone) {
-  GmFault fault = Fault("code");
+  Fault fault = MakeFault("code");
   fault.serverReturnCode = -1;
   fault.endpoints = {"/payment"};
   service().SetFault(fault);

@@ -1,5 +1,5 @@
 #pragma once
-// GmFaultInjector: decides, request by request, whether the fault in effect hits a request.
+// FaultInjector: decides, request by request, whether the fault in effect hits a request.
 //
 // Rules:
 // - Set replaces the fault and restarts its generator from the fault's seed, so one fault with
@@ -11,22 +11,22 @@
 #include <random>
 #include <string>
 
-#include "tools/gm-service/GmService.h"
+#include "tools/fault/Fault.h"
 
 namespace tools {
 
-class GmFaultInjector {
+class FaultInjector {
  public:
-  void Set(GmFault fault);
-  void Clear() { Set(GmFault{}); }
-  GmFault current() const;
+  void Set(Fault fault);
+  void Clear() { Set(Fault{}); }
+  Fault current() const;
 
   // The fault to apply to this request, or nothing.
-  std::optional<GmFault> Decide(const std::string& endpoint);
+  std::optional<Fault> Decide(const std::string& endpoint);
 
  private:
   mutable std::mutex _mutex;
-  GmFault _fault;
+  Fault _fault;
   std::mt19937_64 _random{1};
 };
 

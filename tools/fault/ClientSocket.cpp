@@ -1,4 +1,4 @@
-#include "tools/gm-service/GmClientSocket.h"
+#include "tools/fault/ClientSocket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,7 +63,7 @@ void ForEachOpenFd(const std::function<bool(int)>& visit) {
 
 }  // namespace
 
-GmClientSocket GmClientSocket::Find(int localPort, const std::string& remoteAddr, int remotePort) {
+ClientSocket ClientSocket::Find(int localPort, const std::string& remoteAddr, int remotePort) {
   int found = -1;
   ForEachOpenFd([&](int fd) {
     Endpoint local, remote;
@@ -72,31 +72,31 @@ GmClientSocket GmClientSocket::Find(int localPort, const std::string& remoteAddr
       found = fd;
     return found < 0;
   });
-  return GmClientSocket(found);
+  return ClientSocket(found);
 }
 
-std::vector<GmClientSocket> GmClientSocket::Accepted(int localPort) {
-  std::vector<GmClientSocket> sockets;
+std::vector<ClientSocket> ClientSocket::Accepted(int localPort) {
+  std::vector<ClientSocket> sockets;
   ForEachOpenFd([&](int fd) {
     Endpoint local, remote;
     if (Ends(fd, local, remote) && local.port == localPort)
-      sockets.push_back(GmClientSocket(fd));
+      sockets.push_back(ClientSocket(fd));
     return true;
   });
   return sockets;
 }
 
-int GmClientSocket::RemotePort() const {
+int ClientSocket::RemotePort() const {
   Endpoint local, remote;
   return Ends(_fd, local, remote) ? remote.port : -1;
 }
 
-uint64_t GmClientSocket::Identity() const {
+uint64_t ClientSocket::Identity() const {
   struct stat info {};
   return fstat(_fd, &info) == 0 ? uint64_t(info.st_ino) : 0;
 }
 
-bool GmClientSocket::PeerConnected() const {
+bool ClientSocket::PeerConnected() const {
   if (_fd < 0)
     return false;
   pollfd poller{_fd, POLLIN | POLLRDHUP, 0};
@@ -110,7 +110,7 @@ bool GmClientSocket::PeerConnected() const {
   return recv(_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
-void GmClientSocket::Close() const {
+void ClientSocket::Close() const {
   if (_fd >= 0)
     shutdown(_fd, SHUT_RDWR);
 }

@@ -1,21 +1,21 @@
-#include "tools/gm-service/GmFaultInjector.h"
+#include "tools/fault/FaultInjector.h"
 
 #include <algorithm>
 
 namespace tools {
 
-void GmFaultInjector::Set(GmFault fault) {
+void FaultInjector::Set(Fault fault) {
   std::lock_guard lock(_mutex);
   _fault = std::move(fault);
   _random.seed(_fault.seed);
 }
 
-GmFault GmFaultInjector::current() const {
+Fault FaultInjector::current() const {
   std::lock_guard lock(_mutex);
   return _fault;
 }
 
-std::optional<GmFault> GmFaultInjector::Decide(const std::string& endpoint) {
+std::optional<Fault> FaultInjector::Decide(const std::string& endpoint) {
   std::lock_guard lock(_mutex);
   if (_fault.mode == "none")
     return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// GmClientSocket: the service's end of one client connection, found by its address pair among
+// ClientSocket: the service's end of one client connection, found by its address pair among
 // the process's open sockets, so that a fault can watch or drop it without answering.
 //
 // Rules:
@@ -16,11 +16,11 @@
 
 namespace tools {
 
-class GmClientSocket {
+class ClientSocket {
  public:
-  GmClientSocket() = default;
-  static GmClientSocket Find(int localPort, const std::string& remoteAddr, int remotePort);
-  static std::vector<GmClientSocket> Accepted(int localPort);
+  ClientSocket() = default;
+  static ClientSocket Find(int localPort, const std::string& remoteAddr, int remotePort);
+  static std::vector<ClientSocket> Accepted(int localPort);
 
   bool found() const { return _fd >= 0; }
   // The client's port, and a number that tells this connection from any other open at once.
@@ -31,7 +31,7 @@ class GmClientSocket {
   void Close() const;
 
  private:
-  explicit GmClientSocket(int fd) : _fd(fd) {}
+  explicit ClientSocket(int fd) : _fd(fd) {}
   int _fd = -1;
 };
 
