@@ -10,6 +10,7 @@
 
 #include "engine/log/Debug.h"
 #include "sdk/outbox/HttpSender.h"
+#include "sdk/outbox/OutboxStore.h"
 
 namespace sdk {
 namespace {
@@ -344,6 +345,7 @@ void Outbox::ExpireOld() {
   Worker& w = *_worker;
   if (!w.store)
     return;
+  // One seek in the age index that usually finds nothing: cheap enough for every wake.
   const int64_t expired = w.store->Expire(_clock.UtcNowMs() - _options.maxAgeMs);
   if (expired == 0)
     return;
