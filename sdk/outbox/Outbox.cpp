@@ -80,8 +80,10 @@ Outbox::Outbox(Options options)
       _clock(_options.clock ? *_options.clock : _systemClock),
       _sender(std::make_unique<HttpSender>()),
       _worker(std::make_unique<Worker>()) {
-  _queued.reserve(256);
-  _worker->taken.reserve(256);
+  // Both lists keep their capacity as they swap, so a frame's burst rarely grows one under the
+  // lock.
+  _queued.reserve(1024);
+  _worker->taken.reserve(1024);
   if (_options.ownThread)
     _thread = std::thread([this] { WorkerMain(); });
 }
