@@ -7,6 +7,18 @@
 #include "sdk/core/UrlText.h"
 
 namespace sdk {
+namespace {
+
+// The service answers a collected event with the text "OK".
+bool AfAcknowledged(std::string_view body) {
+  const size_t first = body.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos)
+    return false;
+  const size_t last = body.find_last_not_of(" \t\r\n");
+  return body.substr(first, last - first + 1) == "OK";
+}
+
+}  // namespace
 
 AppsFlyerChannel::AppsFlyerChannel(SdkSettings::AppsFlyer settings)
     : _settings(std::move(settings)) {}
@@ -43,6 +55,8 @@ std::optional<ChannelCall> AppsFlyerChannel::Next(std::span<const OutboxEvent> w
 
 CallOutcome AppsFlyerChannel::Answer(const ChannelCall&, const HttpAnswer& answer,
                                      std::span<const OutboxEvent> carried) {
+  if (answer.status >= 200 && answer.status < 300 && !AfAcknowledged(answer.body))
+    return Channel::Unacknowledged(answer);
   if (answer.status != 400) {
     if (auto common = Channel::CommonOutcome(answer))
       return *common;

@@ -5,8 +5,9 @@
 // - Without a URL, app id and developer key, Next() offers nothing: events wait.
 // - One event per request: the queued body plus "af_customer_event_id" = its outbox UUID, with
 //   the developer key in the `authentication` header.
-// - 200 delivers; 400 "Failed to Authenticate" pauses (as 401 and 403 do); any other 400 refuses
-//   the one event (Rejected); 5xx and transport errors are retried.
+// - 200 "OK" delivers (any other 2xx body is retried: a portal's page is no proof); 400
+//   "Failed to Authenticate" pauses (as 401 and 403 do); any other 400 refuses the one event
+//   (Rejected); 5xx and transport errors are retried.
 // - Next()/Answer() run on the outbox's worker; SetSettings() may be called from any thread.
 #include <mutex>
 

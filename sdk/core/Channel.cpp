@@ -30,4 +30,11 @@ std::optional<CallOutcome> Channel::CommonOutcome(const HttpAnswer& answer) {
   return outcome(Kind::Retry, fmt::format("unexpected status {}", status));
 }
 
+CallOutcome Channel::Unacknowledged(const HttpAnswer& answer) {
+  CallOutcome outcome;
+  outcome.kind = CallOutcome::Kind::Retry;
+  outcome.reason = fmt::format("{} without the service's acknowledgement", answer.status);
+  return outcome;
+}
+
 }  // namespace sdk

@@ -12,7 +12,8 @@
 // - CommonOutcome() gives the rules every channel shares: transport errors, 408, 429 and every
 //   5xx retry (429 and 503 honour Retry-After); 413 splits the batch; 401 and 403 pause the
 //   channel with everything kept; other 4xx are the channel's to read (Rejected with the events
-//   the answer names, or Retry when it names none); 2xx delivers.
+//   the answer names, or Retry when it names none); 2xx delivers. Each channel checks that a
+//   2xx carries its service's acknowledgement first (Unacknowledged otherwise).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,9 @@ class Channel {
 
   // The shared rules above; `std::nullopt` for a 4xx the channel must read itself.
   static std::optional<CallOutcome> CommonOutcome(const HttpAnswer& answer);
+  // A 2xx whose body is not the service's own acknowledgement (a captive portal's or a proxy's
+  // page): nothing says the events arrived, so they are kept and retried.
+  static CallOutcome Unacknowledged(const HttpAnswer& answer);
 };
 
 }  // namespace sdk

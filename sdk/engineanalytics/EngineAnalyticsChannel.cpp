@@ -75,6 +75,10 @@ CallOutcome EngineAnalyticsChannel::Answer(const ChannelCall&, const HttpAnswer&
     outcome.reason = "404: unknown project or environment";
     return outcome;
   }
+  if (answer.status >= 200 && answer.status < 300 &&
+      answer.body.find_first_not_of(" \t\r\n") != std::string::npos &&
+      nlohmann::json::parse(answer.body, nullptr, false).is_discarded())
+    return Channel::Unacknowledged(answer);
   if (answer.status != 400) {
     if (auto common = Channel::CommonOutcome(answer))
       return *common;

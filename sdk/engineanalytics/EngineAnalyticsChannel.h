@@ -5,7 +5,8 @@
 // - Without a URL, project id and environment, Next() offers nothing: events wait.
 // - One call carries up to MaxBatchEvents events as {"eventList":[...]}, each with "eventUUID"
 //   = its outbox UUID (the service deduplicates by it); the body stays under MaxBodyBytes.
-// - 204 (any 2xx) delivers; 400 naming events by eventUUID rejects those; a 400 naming none is
+// - 204 (any 2xx without a body, or with a JSON one) delivers; a 2xx with another body (a
+//   portal's page) is retried; 400 naming events by eventUUID rejects those; a 400 naming none is
 //   retried; 404 (unknown project or environment) pauses, as 401 and 403 do.
 // - Next()/Answer() run on the outbox's worker; SetSettings() may be called from any thread.
 #include <mutex>

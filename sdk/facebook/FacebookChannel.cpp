@@ -95,6 +95,10 @@ CallOutcome FacebookChannel::Answer(const ChannelCall&, const HttpAnswer& answer
   const auto error = body.is_object() ? body.find("error") : body.end();
   const int code = error != body.end() && error->is_object() ? error->value("code", 0) : 0;
   CallOutcome outcome;
+  const auto success = body.is_object() ? body.find("success") : body.end();
+  if (answer.status >= 200 && answer.status < 300 &&
+      !(success != body.end() && success->is_boolean() && success->get<bool>()))
+    return Channel::Unacknowledged(answer);
   // A refused token says so by its code whatever the status.
   if (code == 190 && answer.status >= 400) {
     outcome.kind = CallOutcome::Kind::Pause;

@@ -7,7 +7,8 @@
 //   tracking flags and anon_id, at most MaxBatchEvents, each custom_events entry with
 //   "_event_uuid" = its outbox UUID. A pass starts early once more than 100 events wait.
 // - Error code 190 (bad token) pauses; code 100 with error_data.invalid_event_uuids rejects the
-//   named carried events; any other 4xx answer is retried.
+//   named carried events; any other 4xx answer is retried, and so is a 2xx without
+//   {"success":true} (a portal's page is no proof the events arrived).
 // - Next()/Answer() run on the outbox's worker; SetSettings() may be called from any thread.
 #include <mutex>
 

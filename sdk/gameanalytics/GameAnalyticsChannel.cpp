@@ -133,6 +133,9 @@ CallOutcome GameAnalyticsChannel::AnswerInit(const HttpAnswer& answer) {
 
 CallOutcome GameAnalyticsChannel::AnswerEvents(const HttpAnswer& answer,
                                                std::span<const OutboxEvent> carried) {
+  if (answer.status >= 200 && answer.status < 300 &&
+      !nlohmann::json::parse(answer.body, nullptr, false).is_object())
+    return Channel::Unacknowledged(answer);
   if (answer.status != 400) {
     if (auto common = Channel::CommonOutcome(answer))
       return *common;

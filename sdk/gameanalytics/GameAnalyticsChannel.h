@@ -9,6 +9,8 @@
 // - An events call carries at most 500 events and at most MaxBodyBytes gzipped: fewer when the
 //   whole batch would pass it. Each event gets "event_uuid" = its outbox UUID.
 // - Bodies are gzipped; Authorization is base64(HMAC-SHA256(secret, gzipped bytes)).
+// - An events call is delivered by a 2xx with a JSON object ({}); any other 2xx body (empty, a
+//   portal's page) is retried.
 // - 400 naming events (by event.event_uuid) rejects exactly those; a 400 naming none is retried.
 // - Next()/Answer() run on the outbox's worker; SetSettings() may be called from any thread.
 #include <mutex>

@@ -164,7 +164,10 @@ std::vector<HttpSender::Done> HttpSender::Wait(int milliseconds) {
   auto* multi = static_cast<CURLM*>(_multi);
   int running = 0;
   curl_multi_perform(multi, &running);
-  if (done.empty() && milliseconds > 0) {
+  // A transfer this perform finished has nothing left to poll for: waiting would sleep the whole
+  // time with its answer in hand (a second per call on loopback, at the idle wake).
+  const bool finished = size_t(running) < _transfers.size();
+  if (done.empty() && !finished && milliseconds > 0) {
     int events = 0;
     curl_multi_poll(multi, nullptr, 0, milliseconds, &events);
     curl_multi_perform(multi, &running);

@@ -401,8 +401,9 @@ void OutboxStore::Shrink() {
     return;
   if (!_db->Exec("PRAGMA incremental_vacuum"))
     return;
-  // The shorter file reaches the disk only when the WAL is copied back.
-  sqlite3_wal_checkpoint_v2(_db->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // The shorter file reaches the disk only when the WAL is copied back; truncating the WAL too
+  // keeps it from holding its high-water size (a full outbox's worth) for the whole session.
+  sqlite3_wal_checkpoint_v2(_db->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 }  // namespace sdk

@@ -248,6 +248,9 @@ bool VendorService::Start(int port, const std::string& host) {
   server.set_write_timeout(VendorWriteTimeout);
   server.set_keep_alive_timeout(VendorKeepAliveSeconds);
   server.set_socket_options(VendorBindAlone);
+  // Headers and body go out in separate writes: with Nagle's algorithm on, an answer could wait
+  // for the client's delayed ACK, which held one-event-per-call AppsFlyer to ~35 calls a second.
+  server.set_tcp_nodelay(true);
   server.set_exception_handler(VendorReplyToException);
   server.set_pre_routing_handler(PreRoute);
   impl.Route(server);

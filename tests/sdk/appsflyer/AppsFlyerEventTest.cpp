@@ -175,6 +175,9 @@ TEST_F(AppsFlyerEventTest, AnswersAreClassified) {
   };
   const Row rows[] = {
       {200, "OK", Kind::Delivered, false},
+      {200, "OK\n", Kind::Delivered, false},
+      {200, "<html><body>Sign in to the network</body></html>", Kind::Retry, false},
+      {200, "", Kind::Retry, false},
       {400, "Failed to Authenticate", Kind::Pause, false},
       {400, "appsflyer_id is a mandatory field", Kind::Rejected, true},
       {400, "Payload is missing or failed to parse", Kind::Rejected, true},

@@ -141,6 +141,8 @@ TEST_F(EngineAnalyticsTest, AnswersAreClassified) {
   const Row rows[] = {
       {204, "", Kind::Delivered, {}},
       {200, "", Kind::Delivered, {}},
+      {200, "{}", Kind::Delivered, {}},
+      {200, "<html><body>Sign in to the network</body></html>", Kind::Retry, {}},
       {400, named.dump(), Kind::Rejected, {carried[2].uuid, carried[0].uuid}},
       {400, R"({"errors":[]})", Kind::Retry, {}},
       {400, "<html>", Kind::Retry, {}},

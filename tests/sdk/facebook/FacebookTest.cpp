@@ -211,6 +211,9 @@ TEST_F(FacebookTest, AnswersAreClassified) {
   };
   const Row rows[] = {
       {200, R"({"success":true})", Kind::Delivered, {}},
+      {200, "<html><body>Sign in to the network</body></html>", Kind::Retry, {}},
+      {200, R"({"success":false})", Kind::Retry, {}},
+      {200, R"({"success":"yes"})", Kind::Retry, {}},
       {400, error(190), Kind::Pause, {}},
       {401, error(190), Kind::Pause, {}},
       {400,

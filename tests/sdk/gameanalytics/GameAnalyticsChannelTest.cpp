@@ -271,6 +271,8 @@ TEST(GameAnalyticsChannelTest, AnswersAreClassified) {
   };
   const Row rows[] = {
       {200, "{}", Kind::Delivered, {}},
+      {200, "", Kind::Retry, {}},
+      {200, "<html><body>Sign in to the network</body></html>", Kind::Retry, {}},
       {400, named.dump(), Kind::Rejected, {carried[1].uuid}},
       {400, R"({"error":"not an array"})", Kind::Retry, {}},
       {400, namesOnlyOthers.dump(), Kind::Retry, {}},

@@ -1,6 +1,9 @@
 // The sender's pieces that need no outbox: the URL rule and the Retry-After header.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <future>
+
 #include "sdk/outbox/HttpSender.h"
 #include "sdk/outbox/UrlPolicy.h"
 #include "tests/sdk/outbox/OutboxFixture.h"
@@ -73,6 +76,33 @@ TEST(HttpSenderTest, SendsTheCallAndReadsStatusBodyAndRetryAfter) {
   EXPECT_TRUE(done[0].answer.error.empty());
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].uuids, std::vector<std::string>{"u-1"});
+}
+
+TEST(HttpSenderTest, AnAnswerInHandIsHandedBackWithoutWaitingForMoreActivity) {
+  OutboxTestServer server;
+  server.Hold();
+  sdk::HttpSender sender;
+  sdk::HttpCall call;
+  call.url = server.url() + "/events";
+  call.body = "[]";
+  sender.Start(call);
+  // The request goes out; the service holds it, then answers while nobody waits.
+  for (int i = 0; i < 1000 && server.calls() == 0; ++i) {
+    ASSERT_TRUE(sender.Wait(0).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(server.calls(), 1u);
+  server.Release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Given all the time in the world, Wait still returns with the answer it just read.
+  auto waiting = std::async(std::launch::async, [&] { return sender.Wait(INT_MAX); });
+  const bool returned = waiting.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned)
+    sender.Wakeup();
+  const auto done = waiting.get();
+  EXPECT_TRUE(returned);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].answer.status, 200);
 }
 
 TEST(HttpSenderTest, RefusedUrlsAndDeadPortsEndWithStatusZeroAndAnError) {

@@ -208,6 +208,19 @@ TEST_F(OutboxTest, TheFileShrinksBackOnceItsRowsAreGone) {
   EXPECT_LT(StoreFileBytes(file()), full / 10);
 }
 
+TEST_F(OutboxTest, TheWriteAheadLogShrinksBackTooWhileTheOutboxIsOpen) {
+  auto outbox = Open();
+  for (int i = 0; i < 3000; ++i)
+    outbox->Queue("test", std::string(1000, char('a' + i % 26)), EventPriority::Normal);
+  outbox->RunOnce();
+  const auto full = StoreFileBytes(file() + "-wal");
+  EXPECT_GT(full, 3000u * 1000u);
+  clock.AdvanceUtc(31 * StoreDayMs);
+  outbox->RunOnce();
+  EXPECT_EQ(outbox->Stats().expired, 3000);
+  EXPECT_LT(StoreFileBytes(file() + "-wal"), full / 10);
+}
+
 TEST_F(OutboxTest, ADamagedFileIsMovedAsideAndANewOneBegun) {
   { std::ofstream(file()) << std::string(8192, 'x'); }
   engine::LogCapture capture;
