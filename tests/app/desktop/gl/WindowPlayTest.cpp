@@ -17,6 +17,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
+#include "engine/time/Time.h"
 #include "tests/app/desktop/gl/LineFields.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 #include "tests/support/TempDir.h"
@@ -91,6 +92,14 @@ class WindowPlayTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
   }
 
+  void PushFocus(bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.windowID = SDL_GetWindowID(_window->window().window());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
   void PushKey(SDL_Keycode key, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -144,6 +153,27 @@ TEST_F(WindowPlayTest, MousePlaysALiftingLevelAndClosingTheWindowSavesIt) {
   const WindowSettings kept = WindowSettings::Load(data() + "/window.json");
   EXPECT_EQ(kept.width, 180);
   EXPECT_EQ(kept.height, 320);
+}
+
+// The window's focus is Facebook's hide-game seam: leaving the window stops the game's time,
+// coming back lets it run again (the framework's hide-game callback sets the time scale).
+TEST_F(WindowPlayTest, LeavingTheWindowHidesTheGameThroughFacebooksCallback) {
+  std::ostringstream out, err;
+  HeadlessRunner runner(_options, out, err);
+  runner.SetFrontEnd(_window.get());
+  ASSERT_TRUE(runner.Start()) << err.str();
+  for (int frame = 0; frame < 5; ++frame)
+    ASSERT_TRUE(runner.StepFrame()) << err.str();
+  ASSERT_EQ(engine::Time::timeScale(), 1.0f);
+
+  PushFocus(false);
+  ASSERT_TRUE(runner.StepFrame());
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  PushFocus(true);
+  ASSERT_TRUE(runner.StepFrame());
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  runner.Finish();
+  EXPECT_EQ(runner.exitCode(), HeadlessRunner::ExitOk) << err.str();
 }
 
 // A measurement's run (SetPaced(false)) swaps without waiting for a blank on the real clock, even
