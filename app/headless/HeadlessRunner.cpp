@@ -250,7 +250,9 @@ bool HeadlessRunner::StartSdk() {
   framework::SdkClients::Install(
       {&_sdk->GameAnalytics(), &_sdk->EngineAnalytics(), &_sdk->Facebook(), &_sdk->AppsFlyer()});
   _sdkPump = _engine->loop().AddHook(engine::FramePhase::InputNetwork, [this] { _sdk->Pump(); });
-  if (_frontEnd)
+  // A person playing who leaves the window hides the game; the bot playing for an onlooker
+  // (--autoplay) plays on whichever window is in front.
+  if (_frontEnd && !_options.autoplay)
     _frontEnd->SetFocusSink([this](bool focused) {
       if (_sdk)
         _sdk->OnFocusChanged(focused);

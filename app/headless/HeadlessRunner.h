@@ -52,7 +52,8 @@
 //   Finish after the game has saved (session_end queued, at most 1 s of sending). A service
 //   without keys still has its events kept in the outbox for a later run. options.deepLink is
 //   opened on AppsFlyer's client after the first frame; options.traceOutbox records what the
-//   outbox made durable (OutboxTrace).
+//   outbox made durable (OutboxTrace). In a window a person plays in (not --autoplay), the
+//   window's focus is Facebook's hide-game seam.
 // - SetFrontEnd (before Start) plays in a window (RunnerFrontEnd): the front end paces the frames
 //   (no 60 Hz pacing here), the screenshots read its renderer's target, and the bot plays only
 //   with options.autoplay. Closing the window quits as a signal does, exit 0.

@@ -119,6 +119,9 @@ TEST_F(WindowPlayTest, MousePlaysALiftingLevelAndClosingTheWindowSavesIt) {
   HeadlessRunner runner(_options, out, err);
   runner.SetFrontEnd(_window.get());
   ASSERT_TRUE(runner.Start()) << err.str();
+  // Another test's window on the same display may take the focus for good, which would hide the
+  // game (its own test below): this one is about the mouse.
+  _window->SetFocusSink({});
   // The runner's own bot stays idle without --autoplay: this one plays through the window.
   AutoplayBot player(*runner.engine(), _options.seed, _options.skill);
   player.RedirectFinger(
