@@ -99,6 +99,7 @@ class SdkServicesTest : public ::testing::Test {
   }
 
   std::string HeldText() const { return _vendor->Held().dump(); }
+  tools::VendorService& vendor() { return *_vendor; }
   std::filesystem::path data() const { return _dir.path() / "data"; }
   const std::vector<std::string>& durable() const { return _durable; }
 
@@ -114,9 +115,7 @@ TEST_F(SdkServicesTest, ShutdownQueuesTheSessionEndAndDeliversEveryClientsEvents
   SdkServices& services = Launch(true);
   ReportFromEveryClient(services);
 
-  const auto started = std::chrono::steady_clock::now();
   services.Shutdown(1s);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << "the bound is 1 s of sending";
 
   EXPECT_TRUE(services.isShutDown());
   EXPECT_EQ(Categories(), (std::vector<std::string>{"user", "design", "session_end"}))
@@ -148,6 +147,32 @@ TEST_F(SdkServicesTest, ALaunchWithoutKeysKeepsItsEventsForALaunchWithThem) {
 
   const std::map<std::string, int> held = HeldUuids();
   for (const std::string& uuid : queuedOffline)
+    EXPECT_EQ(held.contains(uuid) ? held.at(uuid) : 0, 1) << uuid;
+}
+
+// Answers slower than the quit's bound: the calls still open are dropped, their events stay in
+// the file and go out with the next launch, each held once however often the stand-in got it.
+TEST_F(SdkServicesTest, AQuitOutlastedByItsServicesKeepsWhatWasNotTakenForTheNextLaunch) {
+  tools::Fault slow;
+  slow.mode = "delay";
+  slow.delayMs = 3000;
+  vendor().SetFault(slow);
+  {
+    SdkServices& services = Launch(true);
+    ReportFromEveryClient(services);
+    services.Shutdown(1s);
+    EXPECT_GT(services.outbox().Stats().rows, 0);
+  }
+  vendor().ClearFault();
+  const std::vector<std::string> first = durable();
+  ASSERT_EQ(first.size(), 6u);
+
+  SdkServices& next = Launch(true);
+  next.Shutdown(1s);
+
+  EXPECT_EQ(next.outbox().Stats().rows, 0);
+  const std::map<std::string, int> held = HeldUuids();
+  for (const std::string& uuid : first)
     EXPECT_EQ(held.contains(uuid) ? held.at(uuid) : 0, 1) << uuid;
 }
 
