@@ -146,6 +146,8 @@ void BM_DeliverToLoopback(benchmark::State& state) {
     ++calls;
     response.set_content("{}", "application/json");
   });
+  // Without it the answer's body waits for the ACK of its header (Nagle against delayed ACK).
+  server.set_tcp_nodelay(true);
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { server.listen_after_bind(); });
   while (!server.is_running())

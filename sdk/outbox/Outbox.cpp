@@ -10,6 +10,7 @@
 
 #include "engine/log/Debug.h"
 #include "sdk/outbox/HttpSender.h"
+#include "sdk/outbox/OutboxStore.h"
 
 namespace sdk {
 namespace {
@@ -79,8 +80,10 @@ Outbox::Outbox(Options options)
       _clock(_options.clock ? *_options.clock : _systemClock),
       _sender(std::make_unique<HttpSender>()),
       _worker(std::make_unique<Worker>()) {
-  _queued.reserve(256);
-  _worker->taken.reserve(256);
+  // Both lists keep their capacity as they swap, so a frame's burst rarely grows one under the
+  // lock.
+  _queued.reserve(1024);
+  _worker->taken.reserve(1024);
   if (_options.ownThread)
     _thread = std::thread([this] { WorkerMain(); });
 }
@@ -344,6 +347,7 @@ void Outbox::ExpireOld() {
   Worker& w = *_worker;
   if (!w.store)
     return;
+  // One seek in the age index that usually finds nothing: cheap enough for every wake.
   const int64_t expired = w.store->Expire(_clock.UtcNowMs() - _options.maxAgeMs);
   if (expired == 0)
     return;

@@ -42,7 +42,6 @@
 #include "sdk/core/Channel.h"
 #include "sdk/core/EventQueue.h"
 #include "sdk/outbox/OutboxClock.h"
-#include "sdk/outbox/OutboxStore.h"
 #include "sdk/outbox/UuidSource.h"
 
 namespace sdk {

@@ -37,9 +37,6 @@ bool OutboxIsDamage(int code) {
 // True when usable; `damaged` when SQLite's verdict on the contents condemns the file.
 bool ConfigureOutbox(SqliteDatabase& db, std::string& error, bool& damaged) {
   sqlite3_busy_timeout(db.handle(), 2000);
-  // FULL: every commit is synced, so "durable" also holds across a power loss, not only a
-  // killed process (NORMAL's promise in WAL mode). The sync runs on the worker, once per batch of
-  // queued events, never on the frame thread, so its cost is not the player's.
   // Before anything writes the header (the WAL switch does): the mode is fixed from then on.
   if (!db.Exec("PRAGMA auto_vacuum=INCREMENTAL")) {
     error = db.errorMessage();
@@ -48,7 +45,8 @@ bool ConfigureOutbox(SqliteDatabase& db, std::string& error, bool& damaged) {
   }
   SqliteStatement journal(db.handle(), "PRAGMA journal_mode=WAL");
   const bool wal = journal.ok() && journal.Step() == SQLITE_ROW && journal.ColumnText(0) == "wal";
-  if (!wal || !db.Exec("PRAGMA synchronous=FULL") || !db.Exec(OutboxSchema)) {
+  journal.Reset();
+  if (!wal || !db.Exec("PRAGMA synchronous=NORMAL") || !db.Exec(OutboxSchema)) {
     error = wal ? db.errorMessage() : "WAL journal mode refused";
     damaged = OutboxIsDamage(db.errorCode());
     return false;
@@ -96,7 +94,8 @@ struct OutboxStore::Statements {
                " VALUES(?, ?, ?, ?, ?, ?)"),
         remove(db, "DELETE FROM events WHERE id = ? RETURNING channel, bytes"),
         oldestOfPriority(db, "SELECT id FROM events WHERE priority = ? ORDER BY id LIMIT 1"),
-        expired(db, "SELECT id FROM events WHERE queued_at < ? ORDER BY id"),
+        // No ORDER BY: sorting by id would walk the whole table instead of the age index.
+        expired(db, "SELECT id FROM events INDEXED BY events_by_age WHERE queued_at < ?"),
         oldest(db,
                "SELECT id, uuid, payload, priority, queued_at FROM events WHERE channel = ?"
                " ORDER BY id LIMIT ?"),
@@ -193,8 +192,14 @@ void OutboxStore::Note() {
     ++_watchedCalls;
 }
 
-bool OutboxStore::Begin() {
-  return _db->Exec("BEGIN IMMEDIATE");
+bool OutboxStore::Begin(Sync sync) {
+  // New rows commit with FULL: the WAL is synced before "durable" is reported, so it holds across
+  // a power loss too, not only a killed process (NORMAL's promise in WAL mode). Deletions commit
+  // with NORMAL: losing one to a power cut only sends an event again, which the service drops by
+  // its UUID, and it saves a sync per answer. Both run on the worker, never on the frame thread.
+  const bool set =
+      _db->Exec(sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  return set && _db->Exec("BEGIN IMMEDIATE");
 }
 
 bool OutboxStore::End(bool ok) {
@@ -282,7 +287,7 @@ bool OutboxStore::AddCounter(const char* name, int64_t delta) {
 bool OutboxStore::Commit(std::span<const NewRow> rows, const Limits& limits, Eviction& evicted) {
   Note();
   evicted = {};
-  if (!Begin())
+  if (!Begin(Sync::Full))
     return End(false);
   bool ok = true;
   for (const NewRow& row : rows)
@@ -315,7 +320,7 @@ int64_t OutboxStore::Expire(int64_t cutoffUtcMs) {
     while (s.Step() == SQLITE_ROW)
       ids.push_back(s.ColumnInt64(0));
   }
-  if (ids.empty() || !Begin())
+  if (ids.empty() || !Begin(Sync::Normal))
     return 0;
   bool ok = true;
   int64_t removed = 0;
@@ -356,7 +361,7 @@ std::vector<OutboxEvent> OutboxStore::Oldest(const std::string& channel, size_t 
 bool OutboxStore::Settle(std::span<const int64_t> delivered, std::span<const int64_t> rejected,
                          const std::string& reason, int64_t nowUtcMs) {
   Note();
-  if (!Begin())
+  if (!Begin(Sync::Normal))
     return End(false);
   bool ok = true;
   int64_t deliveredCount = 0, deadCount = 0;
@@ -387,9 +392,13 @@ bool OutboxStore::Settle(std::span<const int64_t> delivered, std::span<const int
 void OutboxStore::Shrink() {
   Note();
   SqliteStatement freePages(_db->handle(), "PRAGMA freelist_count");
-  if (!freePages.ok() || freePages.Step() != SQLITE_ROW || freePages.ColumnInt64(0) == 0)
+  if (!freePages.ok() || freePages.Step() != SQLITE_ROW)
     return;
+  const int64_t free = freePages.ColumnInt64(0);
   freePages.Reset();
+  // Each vacuum and checkpoint costs syncs: wait for a megabyte's worth of pages, or the end.
+  if (free == 0 || (free < ShrinkPages && _rows > 0))
+    return;
   if (!_db->Exec("PRAGMA incremental_vacuum"))
     return;
   // The shorter file reaches the disk only when the WAL is copied back.

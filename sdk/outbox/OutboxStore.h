@@ -67,7 +67,9 @@ class OutboxStore {
   // Deletes `delivered` and moves `rejected` to dead_letter with `reason`, in one transaction.
   bool Settle(std::span<const int64_t> delivered, std::span<const int64_t> rejected,
               const std::string& reason, int64_t nowUtcMs);
-  // Gives freed pages back to the file system (incremental vacuum, then a checkpoint).
+  // Gives freed pages back to the file system (incremental vacuum, then a checkpoint) once
+  // ShrinkPages are free, or any are and the outbox is empty.
+  static constexpr int64_t ShrinkPages = 256;
   void Shrink();
 
   int64_t rows() const { return _rows; }
@@ -84,7 +86,8 @@ class OutboxStore {
   bool Prepare();
   bool LoadTotals();
   void Note();
-  bool Begin();
+  enum class Sync { Full, Normal };
+  bool Begin(Sync sync);
   bool End(bool ok);
   bool Insert(const NewRow& row);
   // Deletes `id`; its channel and bytes leave the totals. False on an SQL failure.

@@ -20,6 +20,7 @@
 #include "engine/prefs/SqliteStatement.h"
 #include "sdk/core/Channel.h"
 #include "sdk/outbox/Outbox.h"
+#include "sdk/outbox/OutboxStore.h"
 #include "tests/support/TempDir.h"
 
 namespace sc::test {
@@ -63,6 +64,7 @@ class OutboxTestServer {
         response.set_header("Retry-After", reply.retryAfter);
       response.set_content(reply.body, "application/json");
     });
+    _server.set_tcp_nodelay(true);
     _port = _server.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server.listen_after_bind(); });
     // stop() before the loop runs would be lost and the destructor would wait for ever.

@@ -84,6 +84,28 @@ TEST_F(OutboxSendTest, EachAnswerDoesWhatItsOutcomeSays) {
   }
 }
 
+TEST_F(OutboxSendTest, APausedChannelSendsEverythingAgainAfterARestart) {
+  std::vector<std::string> uuids;
+  {
+    auto outbox = Open();
+    AddChannel(*outbox, Sending());
+    uuids = QueueSome(*outbox, 3);
+    server.AnswerAll({401, R"({"error":"bad key"})", ""});
+    engine::LogCapture capture;
+    ASSERT_TRUE(outbox->RunUntilIdle());
+    EXPECT_TRUE(outbox->Stats().paused["test"]);
+    EXPECT_TRUE(capture.Contains("stops sending until restart"));
+  }
+  server.AnswerAll({200, "{}", ""});
+  auto restarted = Open();
+  AddChannel(*restarted, Sending());
+  ASSERT_TRUE(restarted->RunUntilIdle());
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[1].uuids, uuids) << "the same events with the same UUIDs";
+  EXPECT_EQ(restarted->Stats().rows, 0);
+}
+
 TEST_F(OutboxSendTest, ARejectionSetsAsideTheNamedEventsAndDeliversTheRest) {
   auto outbox = Open();
   AddChannel(*outbox, Sending());

@@ -225,3 +225,28 @@ TEST_F(OutboxTest, ADamagedFileIsMovedAsideAndANewOneBegun) {
 
 }  // namespace
 }  // namespace sc::test
+
+namespace sc::test {
+namespace {
+
+TEST_F(OutboxTest, AFileMadeWithoutIncrementalVacuumIsRebuiltOnceWithIt) {
+  {
+    engine::SqliteDatabase::OpenError error;
+    auto db =
+        engine::SqliteDatabase::Open(file(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    ASSERT_TRUE(db) << error.message;
+    ASSERT_TRUE(db->Exec("CREATE TABLE older(x); INSERT INTO older VALUES (1), (2)"));
+  }
+  ASSERT_EQ(Query("PRAGMA auto_vacuum"), "0");
+  engine::LogCapture capture;
+  auto outbox = Open();
+  outbox->Queue("test", "x", EventPriority::Normal);
+  outbox->RunOnce();
+  EXPECT_EQ(Query("PRAGMA auto_vacuum"), "2");
+  EXPECT_EQ(Query("SELECT count(*) FROM older"), "2");
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_TRUE(capture.Texts(engine::LogType::Warning).empty());
+}
+
+}  // namespace
+}  // namespace sc::test
