@@ -92,10 +92,21 @@ class WindowPlayTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
   }
 
+  // Marks the focus events a test pushes: FocusPlayFilter drops the display's own ones.
+  static constexpr Sint32 kPushedFocusMark = 0x5C0F;
+  // Other tests' windows on the same display take and give the focus as they come and go.
+  static int FocusPlayFilter(void*, SDL_Event* event) {
+    const bool focus =
+        event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                           event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    return !focus || event->window.data1 == kPushedFocusMark;
+  }
+
   void PushFocus(bool gained) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.data1 = kPushedFocusMark;
     event.window.windowID = SDL_GetWindowID(_window->window().window());
     ASSERT_EQ(SDL_PushEvent(&event), 1);
   }
@@ -161,6 +172,10 @@ TEST_F(WindowPlayTest, MousePlaysALiftingLevelAndClosingTheWindowSavesIt) {
 // The window's focus is Facebook's hide-game seam: leaving the window stops the game's time,
 // coming back lets it run again (the framework's hide-game callback sets the time scale).
 TEST_F(WindowPlayTest, LeavingTheWindowHidesTheGameThroughFacebooksCallback) {
+  // Only this test's focus events reach the window while it runs (also when an assertion ends it).
+  SDL_SetEventFilter(&WindowPlayTest::FocusPlayFilter, nullptr);
+  const std::unique_ptr<void, void (*)(void*)> unfilter(
+      this, [](void*) { SDL_SetEventFilter(nullptr, nullptr); });
   std::ostringstream out, err;
   HeadlessRunner runner(_options, out, err);
   runner.SetFrontEnd(_window.get());
