@@ -16,16 +16,34 @@ if ! bash scripts/build.sh release shapeclash gm-service vendor-service >"$build
   exit 1
 fi
 
+# XDG: a relative XDG_DATA_HOME is ignored, as the game ignores it.
+data_home=${XDG_DATA_HOME:-}
+[[ $data_home == /* ]] || data_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.local/share
+
+# shapeclash:// links open the game through this script (--deeplink URL): the handler is
+# registered for the user where the desktop's tools exist. A convenience: never fails the run.
+register_link_handler() {
+  local template=app/desktop/shapeclash.desktop.in apps=$data_home/applications script
+  command -v xdg-mime && command -v update-desktop-database && [ -f "$template" ] || return 0
+  script=$(pwd)/scripts/run.sh
+  # The path goes inside Exec's double quotes, where these characters would need escapes.
+  [[ $script != *[\"\`\$\\]* ]] || return 0
+  local entry
+  entry=$(<"$template")
+  mkdir -p "$apps" &&
+    printf '%s\n' "${entry//@SHAPECLASH_EXEC@/"$script"}" >"$apps/shapeclash.desktop" &&
+    update-desktop-database "$apps" &&
+    xdg-mime default shapeclash.desktop x-scheme-handler/shapeclash
+}
+register_link_handler >/dev/null 2>&1 || true
+
 if [ "${SHAPECLASH_GM_OFF:-0}" = 1 ]; then
   exec build/release/app/shapeclash "$@"
 fi
 
-# Each service keeps its own database beside the game's data (XDG: a relative XDG_DATA_HOME is
-# ignored, as the game ignores it); the game learns the addresses, ids and keys from a settings
-# file in a private folder (keys never go on a command line): gm-service writes it, then
-# vendor-service adds its "sdk" object.
-data_home=${XDG_DATA_HOME:-}
-[[ $data_home == /* ]] || data_home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.local/share
+# Each service keeps its own database beside the game's data; the game learns the addresses, ids
+# and keys from a settings file in a private folder (keys never go on a command line): gm-service
+# writes it, then vendor-service adds its "sdk" object.
 service_dir="$data_home/shapeclash-gm-service"
 vendor_dir="$data_home/shapeclash-vendor-service"
 mkdir -p "$service_dir" "$vendor_dir" && chmod 700 "$service_dir" "$vendor_dir"

@@ -43,6 +43,7 @@ WindowFrontEnd::~WindowFrontEnd() {
 void WindowFrontEnd::Attach(engine::Engine& engine) {
   _engine = &engine;
   _input = std::make_unique<WindowInput>(engine, *_window);
+  _input->SetFocusSink(_focusSink);
   const char* key = framework::KesGmLiveTune::QualitySettingKey;
   if (_settings.quality >= 0 && !engine::PlayerPrefs::HasKey(key))
     engine::PlayerPrefs::SetInt(key, _settings.quality);
@@ -53,6 +54,12 @@ void WindowFrontEnd::Attach(engine::Engine& engine) {
   if (_makeOverlay)
     _overlay = _makeOverlay(engine, _window->window(), _window->glContext());
   _nextFrame = std::chrono::steady_clock::now();
+}
+
+void WindowFrontEnd::SetFocusSink(std::function<void(bool focused)> sink) {
+  _focusSink = std::move(sink);
+  if (_input)
+    _input->SetFocusSink(_focusSink);
 }
 
 void WindowFrontEnd::Detach() {

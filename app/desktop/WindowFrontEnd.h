@@ -48,6 +48,7 @@ class WindowFrontEnd final : public RunnerFrontEnd {
   bool BeforeFrame() override;
   void AfterFrame() override;
   void Detach() override;
+  void SetFocusSink(std::function<void(bool focused)> sink) override;
 
   using OverlayMaker = std::function<std::unique_ptr<WindowOverlay>(
       engine::Engine& engine, SDL_Window* window, void* glContext)>;
@@ -71,6 +72,7 @@ class WindowFrontEnd final : public RunnerFrontEnd {
   engine::Engine* _engine = nullptr;
   std::unique_ptr<WindowInput> _input;
   OverlayMaker _makeOverlay;
+  std::function<void(bool)> _focusSink;
   std::unique_ptr<WindowOverlay> _overlay;
   SurfaceRect _surface;
   std::chrono::steady_clock::time_point _nextFrame;

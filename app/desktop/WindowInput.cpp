@@ -152,11 +152,13 @@ void WindowInput::Window(const SDL_Event& event) {
         _engine.SetApplicationPaused(_paused = false);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      _engine.SetApplicationFocus(false);
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+      const bool focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      _engine.SetApplicationFocus(focused);
+      if (_focusSink)
+        _focusSink(focused);
       break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      _engine.SetApplicationFocus(true);
-      break;
+    }
     default:
       break;
   }

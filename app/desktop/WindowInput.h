@@ -9,9 +9,11 @@
 //   from touches are dropped. PointerInput ignores a second finger while multi-touch is off.
 // - Escape and the Android back key are KeyCode::Escape (Nav presses the back button on it); B,
 //   F1-F4, Return, Space, Tab and Backspace are their key codes; key repeats are not new presses.
-// - Minimised / restored: application pause on / off; focus lost / gained: application focus.
+// - Minimised / restored: application pause on / off; focus lost / gained: application focus,
+//   and the focus sink (the outside services' hide-game seam) when one is set.
 // - Handle returns false for a quit (SDL_QUIT, the window's close button).
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "engine/input/KeyCode.h"
@@ -31,6 +33,7 @@ class WindowInput {
   WindowInput(engine::Engine& engine, const DesktopWindow& window);
 
   bool Handle(const SDL_Event& event);
+  void SetFocusSink(std::function<void(bool focused)> sink) { _focusSink = std::move(sink); }
   static engine::KeyCode KeyOf(int sdlKey);
 
  private:
@@ -44,6 +47,7 @@ class WindowInput {
   bool _mouseDown = false;
   bool _paused = false;
   std::map<int64_t, int> _fingers;  // SDL finger id -> pointer id
+  std::function<void(bool)> _focusSink;
 };
 
 }  // namespace app

@@ -12,6 +12,7 @@
 
 #include "app/headless/AutoplayBot.h"
 #include "app/headless/LevelRecorder.h"
+#include "app/headless/OutboxTrace.h"
 #include "app/headless/QuitSignals.h"
 #include "app/headless/ScreenTracer.h"
 #include "engine/core/Engine.h"
@@ -31,6 +32,8 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Time.h"
 #include "framework/analytics/KesFacebookController.h"
+#include "framework/analytics/SdkClients.h"
+#include "framework/attribution/KesGMAppsFlyerController.h"
 #include "framework/consent/CommonUiController.h"
 #include "framework/navigation/Nav.h"
 #include "framework/runtime/KesLog.h"
@@ -41,6 +44,7 @@
 #include "game/flow/InGameController.h"
 #include "game/flow/PlayerData.h"
 #include "game/flow/StatKeys.h"
+#include "sdk/services/SdkServices.h"
 
 namespace app {
 
@@ -152,13 +156,15 @@ bool HeadlessRunner::Start() {
       _loadError = error;
   });
   _recorder = std::make_unique<LevelRecorder>([this](const LevelReport& r) { OnReport(r); });
-  // The framework's start-up steps that no scene object runs. No SDK client is installed yet:
-  // the Facebook start-up logs that once and does nothing else.
+  if (!StartSdk())
+    return false;
+  // The framework's start-up steps that no scene object runs; Facebook's starts its client.
   framework::KesFacebookController::Initialize();
   framework::CommonUiController::Initialize();
   _bot = std::make_unique<AutoplayBot>(*_engine, _options.seed, _options.skill);
   if (!LoadScene())
     return false;
+  KeyAttribution();
   AttachFrontEnd();
   if (!_options.screenshotDir.empty())
     _screenshots =
@@ -223,6 +229,69 @@ bool HeadlessRunner::OpenStorage() {
   return true;
 }
 
+// The clients read their install ids from the store and fetch through the engine's requests:
+// both exist now. The outbox lives in the data folder, which this run has locked.
+bool HeadlessRunner::StartSdk() {
+  sdk::SdkServices::Options options;
+  options.dataDir = engine::Application::persistentDataPath();
+  options.settings = sdk::SdkSettings::Load(options.dataDir);
+  if (!_options.traceOutbox.empty()) {
+    std::string why;
+    _outboxTrace = OutboxTrace::Open(_options.traceOutbox, why);
+    if (!_outboxTrace) {
+      Fail(ExitEnvironment,
+           fmt::format("cannot open the outbox record {}: {}", _options.traceOutbox, why));
+      return false;
+    }
+    options.onDurable = [trace = _outboxTrace.get()](const sdk::DurableBatch& batch) {
+      trace->Write(batch);
+    };
+  }
+  _sdk = std::make_unique<sdk::SdkServices>(std::move(options));
+  framework::SdkClients::Install(
+      {&_sdk->GameAnalytics(), &_sdk->EngineAnalytics(), &_sdk->Facebook(), &_sdk->AppsFlyer()});
+  _sdkPump = _engine->loop().AddHook(engine::FramePhase::InputNetwork, [this] { _sdk->Pump(); });
+  // A person playing who leaves the window hides the game; the bot playing for an onlooker
+  // (--autoplay) plays on whichever window is in front.
+  if (_frontEnd && !_options.autoplay)
+    _frontEnd->SetFocusSink([this](bool focused) {
+      if (_sdk)
+        _sdk->OnFocusChanged(focused);
+    });
+  return true;
+}
+
+// The developer key is deployment configuration: the settings' key, not an authored one.
+void HeadlessRunner::KeyAttribution() {
+  const std::string& devKey = _sdk->settings().appsFlyer.devKey;
+  if (devKey.empty())
+    return;
+  if (auto* attribution =
+          engine::Object::FindObjectOfType<framework::KesGMAppsFlyerController>(true))
+    attribution->DevToken = devKey;
+}
+
+// The attribution controller attaches itself to the client when it first runs: a link opened
+// before that would find no one to hear it.
+void HeadlessRunner::OpenDeepLink() {
+  if (_deepLinkOpened || _options.deepLink.empty() || !_sdk)
+    return;
+  _deepLinkOpened = true;
+  _sdk->AppsFlyer().OpenDeepLink(_options.deepLink);
+}
+
+// After the game saved: the session's end is queued, what waits gets its second of sending.
+void HeadlessRunner::StopSdk() {
+  _sdkPump.Remove();
+  if (_frontEnd)
+    _frontEnd->SetFocusSink({});
+  if (_sdk)
+    _sdk->Shutdown();
+  framework::SdkClients::ResetStaticState();
+  _sdk.reset();
+  _outboxTrace.reset();
+}
+
 bool HeadlessRunner::LoadScene() {
   if (!engine::SceneLoader::Load(MainScene)) {
     Fail(ExitBadInput, engine::Resources::lastError());
@@ -263,6 +332,7 @@ bool HeadlessRunner::StepFrame() {
   if (_frontEnd)
     _frontEnd->AfterFrame();
   ++_frames;
+  OpenDeepLink();
   PrintReports();
   if (_tracer)
     _tracer->Poll();
@@ -465,6 +535,7 @@ void HeadlessRunner::Finish() {
     framework::PlayerStats::SaveDirtyStats();
     framework::PlayerStats::Shutdown();
     CheckSaved();
+    StopSdk();
     _tracer.reset();
     _screenshots.reset();
     DetachFrontEnd();

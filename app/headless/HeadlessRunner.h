@@ -45,6 +45,15 @@
 //   lets what that reports reach the service (at most 20 s of game time), then prints a
 //   "service <url>: player <id>" line when a service is configured.
 // - One runner at a time per process (the game keeps process-wide state: stats, preferences).
+// - The outside services' clients (sdk::SdkServices: GameAnalytics, the engine's analytics,
+//   Facebook, AppsFlyer over one outbox in the data folder, their addresses and keys from
+//   sdk::SdkSettings) are made in Start once the store is open and installed for the framework
+//   before its start-up steps; they are pumped in each frame's network phase and shut down in
+//   Finish after the game has saved (session_end queued, at most 1 s of sending). A service
+//   without keys still has its events kept in the outbox for a later run. options.deepLink is
+//   opened on AppsFlyer's client after the first frame; options.traceOutbox records what the
+//   outbox made durable (OutboxTrace). In a window a person plays in (not --autoplay), the
+//   window's focus is Facebook's hide-game seam.
 // - SetFrontEnd (before Start) plays in a window (RunnerFrontEnd): the front end paces the frames
 //   (no 60 Hz pacing here), the screenshots read its renderer's target, and the bot plays only
 //   with options.autoplay. Closing the window quits as a signal does, exit 0.
@@ -63,6 +72,10 @@
 #include "app/headless/ScreenshotRecorder.h"
 #include "engine/core/Event.h"
 
+namespace sdk {
+class SdkServices;
+}
+
 namespace engine {
 class DataFolderLock;
 class Engine;
@@ -73,6 +86,7 @@ namespace app {
 
 class AutoplayBot;
 class LevelRecorder;
+class OutboxTrace;
 class ScreenTracer;
 
 class HeadlessRunner {
@@ -112,6 +126,7 @@ class HeadlessRunner {
   int64_t frames() const { return _frames; }
   const RunOptions& options() const { return _options; }
   engine::Engine* engine() { return _engine.get(); }
+  sdk::SdkServices* sdkServices() { return _sdk.get(); }
   AutoplayBot* bot() { return _bot.get(); }
   // The render resolution the quality hook last applied ({0, 0}: none).
   std::pair<int, int> appliedResolution() const { return _resolution; }
@@ -119,6 +134,10 @@ class HeadlessRunner {
  private:
   bool OpenStorage();
   bool LoadScene();
+  bool StartSdk();
+  void KeyAttribution();
+  void OpenDeepLink();
+  void StopSdk();
   void OnReport(const LevelReport& report);
   void PrintReports();
   void QuitOnSignal(int signal);
@@ -147,6 +166,10 @@ class HeadlessRunner {
   std::unique_ptr<engine::DataFolderLock> _lock;
   std::unique_ptr<engine::LogCapture> _log;
   std::unique_ptr<engine::Engine> _engine;
+  std::unique_ptr<OutboxTrace> _outboxTrace;
+  std::unique_ptr<sdk::SdkServices> _sdk;
+  engine::Subscription _sdkPump;
+  bool _deepLinkOpened = false;
   std::unique_ptr<LevelRecorder> _recorder;
   std::unique_ptr<AutoplayBot> _bot;
   std::unique_ptr<ScreenTracer> _tracer;

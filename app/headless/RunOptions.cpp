@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 namespace app {
@@ -78,6 +80,16 @@ std::optional<int64_t> ParseUtcStart(const std::string& text) {
   return int64_t(seconds) * 1000;
 }
 
+bool IsGameLink(const std::string& url) {
+  constexpr std::string_view Scheme = "shapeclash://";
+  if (url.size() <= Scheme.size())
+    return false;
+  for (size_t i = 0; i < Scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != Scheme[i])
+      return false;
+  return true;
+}
+
 void RunOptions::AddTo(CLI::App& app) {
   constexpr double Largest = std::numeric_limits<double>::max();
   app.add_flag("--headless", headless, "Run without a window; the autoplay bot plays");
@@ -123,6 +135,18 @@ void RunOptions::AddTo(CLI::App& app) {
       app, "--max-seconds", maxSeconds,
       [](const std::string& text) { return ReadNumber(text, 0, Largest, true); },
       "a number of seconds above 0", "Game seconds one level may last before the run fails");
+  app.add_option_function<std::string>(
+         "--deeplink",
+         [this](const std::string& url) {
+           if (!IsGameLink(url))
+             throw CLI::ValidationError("--deeplink takes a shapeclash:// link, not '" + url + "'");
+           deepLink = url;
+         },
+         "Open the game on this link (what the desktop's shapeclash:// handler passes)")
+      ->type_name("URL");
+  app.add_option("--trace-outbox", traceOutbox,
+                 "Append the UUID of every event made durable to FILE (kill tests)")
+      ->type_name("FILE");
   app.add_flag("--exit-at-start", exitAtStart,
                "Stop at the first GameStarted and shut down as usual (start-up timing)");
 }

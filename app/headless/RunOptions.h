@@ -14,6 +14,12 @@
 // - --utc-start fixes the manual clock's UTC wall clock at frame 0 (a replay), as ISO 8601 UTC
 //   "YYYY-MM-DDTHH:MM:SSZ" from 1970 on; without it the manual clock starts at the real time. It
 //   needs the manual clock: with --real-time it is refused.
+// - --deeplink takes a shapeclash:// link (the scheme in any case); any other text is refused
+//   ("--deeplink takes a shapeclash:// link, not '<text>'"). The runner opens it on AppsFlyer's
+//   client once the attribution controller has started.
+// - --trace-outbox FILE appends the UUID of every event the outbox made durable, one a line,
+//   each committed batch flushed to the disk (fsync) before the next frame: a kill test's record
+//   of what the game may no longer lose.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +45,8 @@ struct RunOptions {
   bool autoplay = false;     // in a window: the bot plays (headless it always does)
   bool exitAtStart = false;  // stop at the first GameStarted (start-up timing)
   std::optional<int64_t> utcStartMilliseconds;  // since 1970-01-01 UTC
+  std::string deepLink;                         // empty: the game was not opened by a link
+  std::string traceOutbox;                      // empty: no record of durable events
   // Whether the command line named them (a window's defaults differ: a person plays on).
   bool levelsGiven = false;
   bool maxSecondsGiven = false;
@@ -49,5 +57,8 @@ struct RunOptions {
 // "2026-01-01T00:00:00Z" as milliseconds since 1970-01-01 UTC; nothing for any other text (also
 // for a date that does not exist, such as February 30).
 std::optional<int64_t> ParseUtcStart(const std::string& text);
+
+// Whether `url` is a link to this game: "shapeclash://" (the scheme in any case) and more.
+bool IsGameLink(const std::string& url);
 
 }  // namespace app

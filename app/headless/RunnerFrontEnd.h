@@ -10,6 +10,10 @@
 //   was closed): the runner finishes as on SIGINT, saving first, but exits 0.
 // - AfterFrame shows what the frame drew and waits for the next frame's turn.
 // - With a front end the bot plays only with --autoplay; a person plays otherwise.
+// - SetFocusSink (before Attach) hears the window losing (false) and regaining (true) the
+//   foreground, beside the engine's application focus: the outside services' hide-game seam.
+#include <functional>
+
 namespace engine {
 class Engine;
 }  // namespace engine
@@ -23,6 +27,7 @@ class RunnerFrontEnd {
   virtual bool BeforeFrame() = 0;
   virtual void AfterFrame() = 0;
   virtual void Detach() = 0;
+  virtual void SetFocusSink(std::function<void(bool focused)>) {}
 };
 
 }  // namespace app

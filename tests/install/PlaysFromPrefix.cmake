@@ -13,11 +13,18 @@ if(NOT installed EQUAL 0)
 endif()
 foreach(file bin/shapeclash bin/gm-service bin/vendor-service share/shapeclash/gm-service.json
              share/shapeclash/vendor-service.json
-             share/shapeclash/resources/README.md share/shapeclash/resources/Scenes/Main.json)
+             share/shapeclash/resources/README.md share/shapeclash/resources/Scenes/Main.json
+             share/applications/shapeclash.desktop)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the install has no ${file}")
   endif()
 endforeach()
+# The link handler starts the installed program on the link.
+file(READ ${prefix}/share/applications/shapeclash.desktop desktop_entry)
+if(NOT desktop_entry MATCHES "Exec=\"${prefix}/bin/shapeclash\" --deeplink %u"
+   OR NOT desktop_entry MATCHES "MimeType=x-scheme-handler/shapeclash;")
+  message(FATAL_ERROR "the desktop entry does not hand links to ${prefix}/bin/shapeclash")
+endif()
 
 # play(<data folder> <exit code var> <output var>): one level, offline, from WORK/elsewhere.
 function(play data code output)

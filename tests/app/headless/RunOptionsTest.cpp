@@ -188,3 +188,46 @@ TEST(RunOptionsTest, OutOfRangeOrMalformedValuesAreRefused) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// --deeplink takes this game's links only; the refusal quotes what was given.
+TEST(RunOptionsTest, DeepLinkTakesOnlyShapeClashLinks) {
+  struct LinkCase {
+    const char* url;
+    bool taken;
+  };
+  for (const LinkCase& c : std::vector<LinkCase>{{"shapeclash://open?af_sub1=promo", true},
+                                                 {"ShapeClash://level/3", true},
+                                                 {"https://example.com/shapeclash://x", false},
+                                                 {"shapeclash://", false},
+                                                 {"shapeclash:open", false},
+                                                 {"", false}}) {
+    RunOptions options;
+    std::string err;
+    const int code = Parse({"--deeplink", c.url}, options, &err);
+    if (c.taken) {
+      EXPECT_EQ(code, 0) << c.url << ": " << err;
+      EXPECT_EQ(options.deepLink, c.url);
+    } else {
+      EXPECT_EQ(code, HeadlessRunner::ExitBadInput) << c.url;
+      EXPECT_EQ(err, std::string("shapeclash: --deeplink takes a shapeclash:// link, not '") +
+                         c.url + "'\n");
+      EXPECT_EQ(options.deepLink, "");
+    }
+  }
+}
+
+TEST(RunOptionsTest, TraceOutboxNamesTheRecordFile) {
+  RunOptions options;
+  ASSERT_EQ(Parse({"--trace-outbox", "/tmp/durable.txt"}, options), 0);
+  EXPECT_EQ(options.traceOutbox, "/tmp/durable.txt");
+  RunOptions defaults;
+  ASSERT_EQ(Parse({}, defaults), 0);
+  EXPECT_EQ(defaults.traceOutbox, "");
+  EXPECT_EQ(defaults.deepLink, "");
+}
+
+}  // namespace
+}  // namespace app

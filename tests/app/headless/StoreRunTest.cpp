@@ -160,6 +160,19 @@ TEST(StoreRunTest, TheManualClocksDateIsTheRealOneUnlessAReplayFixesIt) {
   runner.Finish();
 }
 
+// The outbox of the analytics reports says once that it cannot open its file on a disk that is
+// full or read-only; the store's lines are the ones these runs are about.
+std::vector<std::string> WithoutTheOutboxLine(std::vector<std::string> lines,
+                                              const fs::path& data) {
+  const std::string outbox = "[error] Outbox: cannot open the outbox in " + data.string() + " (";
+  const auto said = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.starts_with(outbox);
+  });
+  EXPECT_LE(said, 1) << "the outbox says it once";
+  std::erase_if(lines, [&](const std::string& line) { return line.starts_with(outbox); });
+  return lines;
+}
+
 // A store at level 3 on a disk that is full when the game starts: nothing is moved aside, the
 // game plays on from level 3, says once that progress cannot be saved, and saves at the first
 // level end that finds room.
@@ -194,6 +207,7 @@ TEST(StoreRunTest, AFullDiskNeitherThrowsTheStoreAwayNorStopsTheGame) {
   std::istringstream lines(err.str());
   for (std::string line; std::getline(lines, line);)
     errorLines.push_back(line);
+  errorLines = WithoutTheOutboxLine(errorLines, data);
   ASSERT_EQ(errorLines.size(), 1u) << err.str();
   EXPECT_TRUE(errorLines[0].starts_with("[error] PlayerPrefs: progress cannot be saved to " +
                                         (data / "prefs.sqlite").string()))
@@ -218,7 +232,7 @@ TEST(StoreRunTest, ADiskFullToTheEndExitsWithOneSayingNothingWasSaved) {
   EXPECT_EQ(result.exitCode, HeadlessRunner::ExitEnvironment) << result.err;
   ASSERT_EQ(result.reports.size(), 1u) << result.err;
   EXPECT_TRUE(result.out.find("summary levels 1 ") != std::string::npos) << result.out;
-  const std::vector<std::string> errors = result.ErrorLines();
+  const std::vector<std::string> errors = WithoutTheOutboxLine(result.ErrorLines(), data);
   ASSERT_EQ(errors.size(), 2u) << result.err;
   EXPECT_TRUE(errors[0].starts_with("[error] PlayerPrefs: progress cannot be saved to "))
       << errors[0];
@@ -239,7 +253,7 @@ TEST(StoreRunTest, AReadOnlyDiskPlaysFromTheStoreAndKeepsIt) {
   EXPECT_EQ(result.exitCode, HeadlessRunner::ExitEnvironment) << result.err;
   ASSERT_EQ(result.reports.size(), 1u) << result.err;
   EXPECT_EQ(result.reports[0].level, 3);
-  const std::vector<std::string> errors = result.ErrorLines();
+  const std::vector<std::string> errors = WithoutTheOutboxLine(result.ErrorLines(), data);
   ASSERT_EQ(errors.size(), 3u) << result.err;
   EXPECT_EQ(errors[0], "[error] shapeclash: data folder " + data.string() +
                            " is read-only (Read-only file system): this run keeps no log and "

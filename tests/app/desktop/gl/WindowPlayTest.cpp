@@ -17,6 +17,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screen.h"
+#include "engine/time/Time.h"
 #include "tests/app/desktop/gl/LineFields.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 #include "tests/support/TempDir.h"
@@ -91,6 +92,25 @@ class WindowPlayTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
   }
 
+  // Marks the focus events a test pushes: FocusPlayFilter drops the display's own ones.
+  static constexpr Sint32 kPushedFocusMark = 0x5C0F;
+  // Other tests' windows on the same display take and give the focus as they come and go.
+  static int FocusPlayFilter(void*, SDL_Event* event) {
+    const bool focus =
+        event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                           event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    return !focus || event->window.data1 == kPushedFocusMark;
+  }
+
+  void PushFocus(bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.data1 = kPushedFocusMark;
+    event.window.windowID = SDL_GetWindowID(_window->window().window());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
   void PushKey(SDL_Keycode key, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -110,6 +130,9 @@ TEST_F(WindowPlayTest, MousePlaysALiftingLevelAndClosingTheWindowSavesIt) {
   HeadlessRunner runner(_options, out, err);
   runner.SetFrontEnd(_window.get());
   ASSERT_TRUE(runner.Start()) << err.str();
+  // Another test's window on the same display may take the focus for good, which would hide the
+  // game (its own test below): this one is about the mouse.
+  _window->SetFocusSink({});
   // The runner's own bot stays idle without --autoplay: this one plays through the window.
   AutoplayBot player(*runner.engine(), _options.seed, _options.skill);
   player.RedirectFinger(
@@ -144,6 +167,31 @@ TEST_F(WindowPlayTest, MousePlaysALiftingLevelAndClosingTheWindowSavesIt) {
   const WindowSettings kept = WindowSettings::Load(data() + "/window.json");
   EXPECT_EQ(kept.width, 180);
   EXPECT_EQ(kept.height, 320);
+}
+
+// The window's focus is Facebook's hide-game seam: leaving the window stops the game's time,
+// coming back lets it run again (the framework's hide-game callback sets the time scale).
+TEST_F(WindowPlayTest, LeavingTheWindowHidesTheGameThroughFacebooksCallback) {
+  // Only this test's focus events reach the window while it runs (also when an assertion ends it).
+  SDL_SetEventFilter(&WindowPlayTest::FocusPlayFilter, nullptr);
+  const std::unique_ptr<void, void (*)(void*)> unfilter(
+      this, [](void*) { SDL_SetEventFilter(nullptr, nullptr); });
+  std::ostringstream out, err;
+  HeadlessRunner runner(_options, out, err);
+  runner.SetFrontEnd(_window.get());
+  ASSERT_TRUE(runner.Start()) << err.str();
+  for (int frame = 0; frame < 5; ++frame)
+    ASSERT_TRUE(runner.StepFrame()) << err.str();
+  ASSERT_EQ(engine::Time::timeScale(), 1.0f);
+
+  PushFocus(false);
+  ASSERT_TRUE(runner.StepFrame());
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  PushFocus(true);
+  ASSERT_TRUE(runner.StepFrame());
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  runner.Finish();
+  EXPECT_EQ(runner.exitCode(), HeadlessRunner::ExitOk) << err.str();
 }
 
 // A measurement's run (SetPaced(false)) swaps without waiting for a blank on the real clock, even
