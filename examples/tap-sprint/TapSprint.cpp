@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/analytics/KesAnalyticsController.h"
 #include "framework/navigation/Nav.h"
 #include "framework/navigation/PanelManager.h"
 #include "framework/navigation/PopupManager.h"
@@ -23,9 +26,7 @@
 #include "framework/navigation/PopupView.h"
 #include "framework/runtime/CoroutineController.h"
 #include "framework/service/KesGm.h"
-#include "framework/service/KesGmConfig.h"
 #include "framework/service/KesGmPlayerProgress.h"
-#include "framework/service/KesGmReporting.h"
 #include "framework/stats/IntStat.h"
 #include "framework/stats/PlayerStats.h"
 
@@ -126,7 +127,7 @@ void TapSprint::EndRace() {
   PlayerStats::SaveDirtyStats();
   if (framework::KesGmPlayerProgress* progress = framework::KesGm::PlayerProgress())
     progress->StopProgress(won ? 1 : 0);
-  ReportRaceGroup();
+  ReportRaceFinished(won);
 
   if (auto* result =
           dynamic_cast<ResultPopup*>(framework::Nav::Popup()->GetPopupView("ResultPopup")))
@@ -137,17 +138,12 @@ void TapSprint::EndRace() {
   RaceEnded(_taps, rival);
 }
 
-// The service's A/B answer says which race length group this install is in; the group is
-// reported back once per run, after the first race raced in it.
-void TapSprint::ReportRaceGroup() {
-  const framework::KesGmConfig* config = framework::KesGm::Config();
-  framework::KesGmReporting* reporting = framework::KesGm::Reporting();
-  if (_reported || !config || !reporting || !framework::KesGm::IsInitialized() ||
-      config->AbTestId() == 0)
-    return;
-  _reported = true;
-  // Not retried by the client: a group that did not reach the service goes again next run.
-  reporting->UpdateAbTestAttributes(config->AbTestId(), config->AbTestGroup(), [](bool) {});
+// A design event through the framework's analytics controller: GameAnalytics gets
+// "RaceFinished:result_win:taps_42", engine analytics a custom event with the same parameters.
+void TapSprint::ReportRaceFinished(bool won) {
+  framework::KesAnalyticsController::Report(
+      "RaceFinished", std::nullopt,
+      sdk::EventParams{{"result", std::string(won ? "win" : "lose")}, {"taps", int64_t{_taps}}});
 }
 
 engine::Button* TapSprint::LiveButton() const {

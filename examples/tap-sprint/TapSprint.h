@@ -4,7 +4,7 @@
 // remote value, 10 s unless the service says otherwise). Every tap on TAP! moves the player's lane
 // on; the rival runner taps at a pace of his own. At the end the result popup comes through the
 // popup queue, the best score goes to the stat store, the race's level progress to the GM
-// service, and the race length group the player raced in is reported to it.
+// service, and the race's end is reported as a design event to the analytics services.
 //
 // What a framework game does, in the order this file does it:
 // - its stats are declared once (CreateStats) and handed to framework::PlayerStats at start-up;
@@ -12,7 +12,8 @@
 // - its timed logic is a routine started under a key (CoroutineController), so it can be asked
 //   about and stopped by that key from anywhere;
 // - its tunables are remote values that follow the service's settings by themselves;
-// - it reports progress and events through the GM client (KesGm), which queues and retries.
+// - it reports progress through the GM client (KesGm), which queues and retries, and its design
+//   events through KesAnalyticsController, which hands them to every analytics service.
 #include <memory>
 #include <string>
 
@@ -61,7 +62,7 @@ class TapSprint : public engine::MonoBehaviour {
   void OnRunClicked();
   engine::NamedRoutine<"TapSprint", "Countdown"> Countdown(float raceSeconds);
   void EndRace();
-  void ReportRaceGroup();
+  void ReportRaceFinished(bool won);
   void ShowLanes();
 
   engine::Ref<engine::Text> _best;
@@ -75,7 +76,6 @@ class TapSprint : public engine::MonoBehaviour {
   engine::Subscription _runClicked;
   engine::Subscription _tapClicked;
   bool _racing = false;
-  bool _reported = false;
   int _taps = 0;
   float _rivalTaps = 0.0f;
   float _rivalPace = 0.0f;  // taps per second, drawn for each race

@@ -7,7 +7,9 @@
 //                                                    (with --autoplay: the first race's result)
 //
 // The backend client talks to the service its settings name (SHAPECLASH_GM_SETTINGS, or
-// SHAPECLASH_GM_URL / _GAME_ID / _SECRET_KEY); without one it plays offline.
+// SHAPECLASH_GM_URL / _GAME_ID / _SECRET_KEY); without one it plays offline. The analytics and
+// attribution clients read the same file's "sdk" object (or SHAPECLASH_GA_URL and friends); a
+// service without one keeps its events in the data folder's outbox for a later launch.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <string_view>
 
 #include "SprintBot.h"
+#include "SprintSdk.h"
 #include "SprintWindow.h"
 #include "TapSprint.h"
 #include "engine/core/Engine.h"
@@ -205,6 +208,7 @@ int main(int argc, char** argv) {
   {
     engine::Engine engine(std::move(clock));
     engine::Random::InitState(options->seed);
+    tapsprint::SprintSdk services(engine, options->dataDir);
     framework::PlayerStats::Initialize(tapsprint::TapSprint::Stats());
     if (!engine::SceneLoader::Load("Scenes/TapSprint")) {
       std::fprintf(stderr, "tap-sprint: %s\n", engine::Resources::lastError().c_str());

@@ -1,6 +1,5 @@
 # Reads gm-service's state (its read-only endpoint) and fails unless it holds one install of game
-# GAME_ID, its level progress (the first step of the install and finished race levels) and the
-# group report the example sends after its first race.
+# GAME_ID and its level progress (the first step of the install and finished race levels).
 #   cmake -DURL=<.../admin/state> -DFILE=<scratch file> -DGAME_ID=<id> -P ServiceHoldsExample.cmake
 cmake_minimum_required(VERSION 3.25)
 file(DOWNLOAD ${URL} ${FILE} STATUS status)
@@ -37,8 +36,3 @@ foreach(step GameStart L001)
     message(FATAL_ERROR "the example's progress has no ${step} step (it has: ${names})")
   endif()
 endforeach()
-
-string(JSON reports LENGTH "${state}" reports /updatePlayerAbTestAttributes)
-if(reports LESS 1)
-  message(FATAL_ERROR "the example's group report did not reach the service")
-endif()

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Another game on the installed framework, as its makers would take it: installs this build tree
 # into a scratch prefix, configures and builds examples/tap-sprint against that prefix alone,
-# starts gm-service on a free loopback port and lets the example's bot race a few times against
-# it; then the service must hold the example's install and its level progress. With `window` it
-# opens the example's window instead (a display is needed: the GPU tests' Xvfb) and checks the
-# picture of its start panel.
-#   bash tests/install/example_test.sh <build tree> <gm-service> <scratch folder> [window]
+# starts gm-service and the vendor stand-in on free loopback ports and lets the example's bot race
+# a few times against them; then gm-service must hold the example's install and its level
+# progress, and the stand-in each race's design event (GameAnalytics) and custom event (engine
+# analytics) once. With `window` it opens the example's window instead (a display is needed: the
+# GPU tests' Xvfb) and checks the picture of its start panel.
+#   bash tests/install/example_test.sh <build tree> <gm-service> <vendor-service> <scratch folder>
+#                                      [window]
 set -euo pipefail
 source_tree=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1
 gm_service=$2
-work=$3
-mode=${4:-service}
+vendor_service=$3
+work=$4
+mode=${5:-service}
 service_pid=
+vendor_pid=
 cleanup() {
-  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  for pid in $vendor_pid $service_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,6 +65,16 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -s "$work/port" ] || fail "gm-service did not start"
+# It adds its "sdk" object to the settings file gm-service wrote, then writes its port file.
+"$vendor_service" --config "$source_tree/tools/vendor-service/vendor-service.json" \
+  --db "$work/vendor.db" --port 0 --port-file "$work/vendor-port" \
+  --client-settings "$work/client.json" >"$work/vendor.log" 2>&1 &
+vendor_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/vendor-port" ] && break
+  sleep 0.05
+done
+[ -s "$work/vendor-port" ] || fail "vendor-service did not start"
 
 SHAPECLASH_GM_SETTINGS=$work/client.json "$work/build/tap-sprint" --headless --rounds 3 \
   --data-dir "$work/data" >"$work/race.log" 2>&1 || fail "the example's bot did not finish"
@@ -69,3 +85,10 @@ grep -q "^service .*: player [1-9][0-9]*$" "$work/race.log" || fail "the example
 cmake -DURL="http://127.0.0.1:$(cat "$work/port")/admin/state" -DFILE="$work/state.json" \
   -DGAME_ID=2002 -P "$source_tree/tests/install/ServiceHoldsExample.cmake" >"$work/state.log" 2>&1 ||
   fail "gm-service does not hold the example's install and progress"
+
+# Each race's end, as the bot's lines tell it: "result_win:taps_42" and so on.
+races=$(sed -n 's/^race [0-9]*: you \([0-9]*\) rival [0-9]* \(won\|lost\)$/\2 \1/p' "$work/race.log" |
+  sed 's/^won /result_win:taps_/; s/^lost /result_lose:taps_/' | paste -sd';')
+cmake -DURL="http://127.0.0.1:$(cat "$work/vendor-port")/_held" -DFILE="$work/held.json" \
+  -DRACES="$races" -P "$source_tree/tests/install/VendorHoldsExample.cmake" >"$work/held.log" 2>&1 ||
+  fail "the vendor stand-in does not hold each race's events once"

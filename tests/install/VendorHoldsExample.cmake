@@ -1,0 +1,53 @@
+# Reads what the vendor stand-in holds (GET /_held) and fails unless each of the example's races
+# is there once per analytics service: GameAnalytics' design event "RaceFinished:<RACE>" and
+# engine analytics' custom event "RaceFinished" with the same result and taps. RACES lists the
+# races as the bot printed them, e.g. "result_win:taps_61;result_lose:taps_40".
+#   cmake -DURL=<.../_held> -DFILE=<scratch file> -DRACES=<list> -P VendorHoldsExample.cmake
+cmake_minimum_required(VERSION 3.25)
+file(DOWNLOAD ${URL} ${FILE} STATUS status)
+list(GET status 0 code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "GET ${URL} failed: ${status}")
+endif()
+file(READ ${FILE} held)
+if(RACES STREQUAL "")
+  message(FATAL_ERROR "no races to look for")
+endif()
+
+# The channel's RaceFinished events, each as "result_<result>:taps_<taps>".
+function(race_events channel out)
+  set(found "")
+  string(JSON count LENGTH "${held}" ${channel})
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON event GET "${held}" ${channel} ${i})
+      if(channel STREQUAL "gameanalytics")
+        string(JSON category GET "${event}" category)
+        string(JSON id ERROR_VARIABLE none GET "${event}" event_id)
+        if(category STREQUAL "design" AND id MATCHES "^RaceFinished:(.*)$")
+          list(APPEND found "${CMAKE_MATCH_1}")
+        endif()
+      else()
+        string(JSON name GET "${event}" eventName)
+        if(name STREQUAL "RaceFinished")
+          string(JSON result GET "${event}" eventParams result)
+          string(JSON taps GET "${event}" eventParams taps)
+          list(APPEND found "result_${result}:taps_${taps}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(expected ${RACES})
+list(SORT expected)
+foreach(channel gameanalytics engineanalytics)
+  race_events(${channel} found)
+  list(SORT found)
+  if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "${channel} holds the races [${found}], not once each of [${expected}]:\n"
+                        "${held}")
+  endif()
+endforeach()
