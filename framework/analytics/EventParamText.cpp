@@ -32,7 +32,7 @@ void AppendEventParamText(std::string& out, const sdk::ParamValue& value) {
   if (const std::string* text = std::get_if<std::string>(&value))
     out += *text;
   else if (const int64_t* whole = std::get_if<int64_t>(&value))
-    fmt::format_to(std::back_inserter(out), "{}", *whole);
+    out += fmt::format_int(*whole).c_str();
   else
     out += EventParamText(value);
 }

@@ -1,6 +1,7 @@
 #include "sdk/core/JsonText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace sdk {
@@ -20,9 +21,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += nlohmann::json(text).dump();
     return;
   }
-  out += '"';
-  out += text;
-  out += '"';
+  const size_t at = out.size();
+  out.resize(at + text.size() + 2);
+  char* to = out.data() + at;
+  *to = '"';
+  std::memcpy(to + 1, text.data(), text.size());
+  to[text.size() + 1] = '"';
 }
 
 void AppendJsonNumber(std::string& out, double value) {

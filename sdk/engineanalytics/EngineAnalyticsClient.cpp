@@ -76,7 +76,7 @@ void EngineAnalyticsAppendParams(std::string& out, const EventParams& parameters
     if (const bool* flag = std::get_if<bool>(&value))
       out += *flag ? "true" : "false";
     else if (const int64_t* whole = std::get_if<int64_t>(&value))
-      fmt::format_to(std::back_inserter(out), "{}", *whole);
+      out += fmt::format_int(*whole).c_str();
     else if (const double* real = std::get_if<double>(&value))
       AppendJsonNumber(out, *real);
     else
@@ -105,7 +105,7 @@ bool EngineAnalyticsClient::CustomData(const std::string& eventName,
   AppendJsonString(event, eventName);
   event += _identityText;
   event += R"(,"eventTimestamp":")";
-  event += UtcTimestamp(_now());
+  AppendUtcTimestamp(event, _now());
   event += R"(","eventParams":)";
   EngineAnalyticsAppendParams(event, parameters);
   event += '}';

@@ -121,7 +121,7 @@ std::string GameAnalyticsClient::Annotations(int64_t nowMs) const {
   std::string event;
   event.reserve(_annotationHead.size() + _annotationTail.size() + AnnotationSlack);
   event += _annotationHead;
-  fmt::format_to(std::back_inserter(event), "{}", nowMs / 1000);
+  event += fmt::format_int(nowMs / 1000).c_str();
   event += _annotationTail;
   return event;
 }
