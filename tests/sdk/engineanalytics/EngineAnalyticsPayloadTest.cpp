@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -45,6 +46,10 @@ struct EaPinCase {
   std::string name;
   sdk::EventParams parameters;
 };
+
+void PrintTo(const EaPinCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class EngineAnalyticsPayloadTest : public ::testing::TestWithParam<EaPinCase> {
  protected:

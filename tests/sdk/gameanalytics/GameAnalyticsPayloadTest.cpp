@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/prefs/PlayerPrefs.h"
@@ -42,6 +43,10 @@ struct GaPinCase {
   std::string eventId;
   std::optional<double> value;
 };
+
+void PrintTo(const GaPinCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class GameAnalyticsPayloadTest : public ::testing::TestWithParam<GaPinCase> {
  protected:
