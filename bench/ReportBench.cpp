@@ -6,9 +6,10 @@
 // clients installed, queueing into an Outbox whose worker runs on its own thread and sends to
 // the vendor stand-in in process. Each call is timed alone (manual time); every 20 calls the
 // frame's other work is a 200 µs pause. The bounds are lifted (100,000 events in a few seconds).
-// Counters: p50_ns, p99_ns, max_ns, events (what the two clients queued), frame_thread_store_calls
-// (SQLite calls made on this thread, Options:: frameThread: the run fails unless 0), refused,
-// load_1min (/proc/loadavg at the end).
+// Counters: p50_ns, p99_ns, max_ns, after_pause_p50_ns (the first report after each pause, one in
+// 20: its event is the first the worker finds, so Queue wakes the worker), events (what the two
+// clients queued), frame_thread_store_calls (SQLite calls made on this thread, Options::
+// frameThread: the run fails unless 0), refused, load_1min (/proc/loadavg at the end).
 //
 // BM_DeliverToStandIn/<channel>: events queued through the channel's real client are committed
 // first; then the real channel is added and the time until the outbox counted all of them
@@ -186,6 +187,7 @@ void BM_ReportOnFrame(benchmark::State& state) {
       {"item", std::string("sword")}, {"price", int64_t(120)}, {"currency", std::string("coins")}};
   const int64_t queuedBefore = outbox.Stats().queued;
   sc::bench::Series ns;
+  sc::bench::Series afterPause;  // the first report after each pause wakes the outbox's worker
   int i = 0;
   for (auto _ : state) {
     const auto start = ReportClock::now();
@@ -193,6 +195,8 @@ void BM_ReportOnFrame(benchmark::State& state) {
     const auto took = ReportClock::now() - start;
     const double spent = std::chrono::duration<double, std::nano>(took).count();
     ns.Add(spent);
+    if (i % 20 == 0)
+      afterPause.Add(spent);
     state.SetIterationTime(spent * 1e-9);
     if (++i % 20 == 0) {
       state.PauseTiming();
@@ -206,6 +210,7 @@ void BM_ReportOnFrame(benchmark::State& state) {
   state.counters["p50_ns"] = ns.Percentile(0.50);
   state.counters["p99_ns"] = ns.Percentile(0.99);
   state.counters["max_ns"] = ns.Max();
+  state.counters["after_pause_p50_ns"] = afterPause.Percentile(0.50);
   state.counters["events"] = double(stats.queued - queuedBefore);
   state.counters["refused"] = double(stats.refused);
   state.counters["frame_thread_store_calls"] = double(stats.frameThreadStoreCalls);

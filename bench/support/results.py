@@ -56,6 +56,7 @@ def level(seed, lvl):
 
 SAVE = "BM_SaveDirtyStats/manual_time"
 RAW_MATCHED = "BM_RawTransaction/matched:1/manual_time"
+REPORT = "BM_ReportOnFrame/iterations:50000/manual_time"
 RAW_DEFAULT = "BM_RawTransaction/matched:0/manual_time"
 
 FIGURES = [
@@ -96,6 +97,17 @@ FIGURES = [
     ("bench_RoutineBench", "routine frame, per resumed routine",
      ("BM_RunnerFrame_AllNextFrame", "per_routine"), ("BM_BareCoroutineResume", "per_routine"),
      "ns", None),
+    *[("bench_ReportBench", f"one report on the frame {q}", (REPORT, f"{q}_ns"), None, "us",
+       ("<", 5)) for q in ("p50", "p99")],
+    ("bench_ReportBench", "report store calls on the frame thread",
+     (REPORT, "frame_thread_store_calls"), None, "", ("==", 0)),
+    *[("bench_ReportBench", f"{what} alone on the frame p50",
+       (f"BM_ClientCallOnFrame/client:{i}/iterations:50000/manual_time", "p50_ns"), None, "us",
+       None) for i, what in enumerate(("design event", "custom event"))],
+    *[("bench_ReportBench", f"delivery to the stand-in, {name}",
+       (f"BM_DeliverToStandIn/channel:{i}/iterations:1/manual_time", "events_per_s"), None,
+       "events/s", None)
+      for i, name in enumerate(("gameanalytics", "engineanalytics", "facebook", "appsflyer"))],
 ]
 # The counters above are stored raw in these units (the rest are seconds, times or counts).
 RAW_UNIT = {"us": re.compile(r"_us$"), "ns": re.compile(r"_ns$"), "ms": re.compile(r"_ms$")}

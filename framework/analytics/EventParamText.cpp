@@ -1,5 +1,8 @@
 #include "framework/analytics/EventParamText.h"
 
+#include <fmt/format.h>
+
+#include <iterator>
 #include <type_traits>
 #include <variant>
 
@@ -23,6 +26,15 @@ std::string EventParamText(const sdk::ParamValue& value) {
           return v;
       },
       value);
+}
+
+void AppendEventParamText(std::string& out, const sdk::ParamValue& value) {
+  if (const std::string* text = std::get_if<std::string>(&value))
+    out += *text;
+  else if (const int64_t* whole = std::get_if<int64_t>(&value))
+    out += fmt::format_int(*whole).c_str();
+  else
+    out += EventParamText(value);
 }
 
 }  // namespace framework

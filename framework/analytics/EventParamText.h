@@ -8,5 +8,7 @@
 namespace framework {
 
 std::string EventParamText(const sdk::ParamValue& value);
+// The same text appended to `out`, for ids built piece by piece.
+void AppendEventParamText(std::string& out, const sdk::ParamValue& value);
 
 }  // namespace framework

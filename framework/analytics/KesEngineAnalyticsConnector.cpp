@@ -12,10 +12,13 @@ std::string KesEngineAnalyticsConnector::ConnectorName() const {
 
 void KesEngineAnalyticsConnector::Report(const std::string& eventName, std::optional<float>,
                                          const std::optional<sdk::EventParams>& parameters) {
-  Log.Debug("Trying to send custom event report with " + ConnectorName());
-  Log.Debug("Sending custom event " + eventName);
+  if (Log.Writes(DebugLevels::Debug)) {
+    Log.Debug("Trying to send custom event report with " + ConnectorName());
+    Log.Debug("Sending custom event " + eventName);
+  }
+  static const sdk::EventParams noParameters;
   if (sdk::EngineAnalyticsApi* sdk = SdkClients::EngineAnalytics())
-    sdk->CustomData(eventName, parameters.value_or(sdk::EventParams{}));
+    sdk->CustomData(eventName, parameters ? *parameters : noParameters);
 }
 
 }  // namespace framework

@@ -44,7 +44,13 @@ void KesGameAnalyticsConnector::SendDesignEvent(const std::string& eventId) {
 
 void KesGameAnalyticsConnector::Report(const std::string& eventName, std::optional<float>,
                                        const std::optional<sdk::EventParams>& parameters) {
-  Log.Debug("Trying to send custom event report with " + ConnectorName());
+  if (Log.Writes(DebugLevels::Debug))
+    Log.Debug("Trying to send custom event report with " + ConnectorName());
+  // Once the backend is up the wait would run the action at once: skip wrapping and copying.
+  if (KesGm::IsInitialized()) {
+    SendDesignEvent(MapDictionaryToHierarchyString(eventName, parameters));
+    return;
+  }
   KesGm::DoAfterInitialized(_life.weak().Guard([this, eventName, parameters] {
     SendDesignEvent(MapDictionaryToHierarchyString(eventName, parameters));
   }));
@@ -56,17 +62,22 @@ std::string KesGameAnalyticsConnector::MapDictionaryToHierarchyString(
   if (!parameters)
     return id;
   if (parameters->empty()) {
-    Log.Debug(fmt::format(
-        "You have tried to send an event with empty parameters dictionary in {0} event. You "
-        "either forgot to add keys in that dictionary, or unnecessarily added that parameter "
-        "variable.",
-        eventName));
+    if (Log.Writes(DebugLevels::Debug))
+      Log.Debug(fmt::format(
+          "You have tried to send an event with empty parameters dictionary in {0} event. You "
+          "either forgot to add keys in that dictionary, or unnecessarily added that parameter "
+          "variable.",
+          eventName));
     return id;
   }
   const size_t count = std::min<size_t>(MaxHierarchyParameters, parameters->size());
+  id.reserve(id.size() + 24 * count);
   for (size_t i = 0; i < count; ++i) {
     const auto& [key, value] = (*parameters)[i];
-    id += ":" + key + "_" + EventParamText(value);
+    id += ':';
+    id += key;
+    id += '_';
+    AppendEventParamText(id, value);
   }
   return id;
 }

@@ -34,6 +34,8 @@ void KesLog::Error(std::string_view log, std::string_view prefix) const {
 }
 
 void KesLog::ShowLog(std::string_view log, DebugLevels level, std::string_view prefix) const {
+  if (!IsDebugModeOn)
+    return;
   std::string line = ComponentName();
   if (!prefix.empty()) {
     line += '[';
@@ -42,8 +44,6 @@ void KesLog::ShowLog(std::string_view log, DebugLevels level, std::string_view p
   }
   line += ": ";
   line += log;
-  if (!IsDebugModeOn)
-    return;
   switch (level) {
     case DebugLevels::Debug:
       engine::Debug::LogWarning("[DEBUG] " + line);

@@ -31,6 +31,9 @@ class KesLog {
   std::string ComponentName() const;
   void SetComponentName(std::string componentName) { _componentName = std::move(componentName); }
 
+  // Whether a call at `level` would write: callers skip building a costly message otherwise.
+  bool Writes(DebugLevels level) const { return IsDebugModeOn && Passes(level); }
+
   void Debug(std::string_view log, std::string_view prefix = "") const;
   void Info(std::string_view log, std::string_view prefix = "") const;
   void Warning(std::string_view log, std::string_view prefix = "") const;

@@ -7,5 +7,7 @@
 namespace sdk {
 
 std::string UtcTimestamp(int64_t unixMs);
+// The same text appended to `out`, for payloads written as text.
+void AppendUtcTimestamp(std::string& out, int64_t unixMs);
 
 }  // namespace sdk

@@ -34,10 +34,13 @@ class EngineAnalyticsClient : public EngineAnalyticsApi {
   const std::string& SessionId() const { return _sessionId; }
 
  private:
+  static constexpr size_t EventSlack = 96;  // the field names and the timestamp
+
   EventQueue& _queue;
   UtcClock _now;
   std::string _userId;
   std::string _sessionId;
+  std::string _identityText;  // ,"userID":...,"sessionID":... as the event holds them
 };
 
 }  // namespace sdk

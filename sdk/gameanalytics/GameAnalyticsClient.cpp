@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/device/Uuid.h"
 #include "engine/log/Debug.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/time/Time.h"
+#include "sdk/core/JsonText.h"
 #include "sdk/gameanalytics/GameAnalyticsEventId.h"
 
 namespace sdk {
@@ -48,9 +50,10 @@ void GameAnalyticsClient::Initialize() {
   _sessionId = engine::NewUuid();
   _sessionStartMs = _now();
   _inSession = true;
-  nlohmann::ordered_json event = Annotations(_sessionStartMs);
-  event["category"] = "user";
-  Queue(event, EventPriority::Critical);
+  BuildAnnotationText();
+  std::string event = Annotations(_sessionStartMs);
+  event += R"(,"category":"user"})";
+  Queue(std::move(event), EventPriority::Critical);
 }
 
 bool GameAnalyticsClient::NewDesignEvent(const std::string& eventId, std::optional<double> value) {
@@ -69,44 +72,62 @@ bool GameAnalyticsClient::NewDesignEvent(const std::string& eventId, std::option
         "GameAnalytics: design event \"{}\" refused: no session (Initialize first)", eventId));
     return false;
   }
-  nlohmann::ordered_json event = Annotations(_now());
-  event["category"] = "design";
-  event["event_id"] = eventId;
-  if (value)
-    event["value"] = *value;
-  return Queue(event, EventPriority::Normal);
+  std::string event = Annotations(_now());
+  event += R"(,"category":"design","event_id":)";
+  AppendJsonString(event, eventId);
+  if (value) {
+    event += R"(,"value":)";
+    AppendJsonNumber(event, *value);
+  }
+  event += '}';
+  return Queue(std::move(event), EventPriority::Normal);
 }
 
 void GameAnalyticsClient::EndSession() {
   if (!_inSession)
     return;
   const int64_t nowMs = _now();
-  nlohmann::ordered_json event = Annotations(nowMs);
-  event["category"] = "session_end";
-  event["length"] = std::max<int64_t>(0, (nowMs - _sessionStartMs) / 1000);
-  Queue(event, EventPriority::Critical);
+  std::string event = Annotations(nowMs);
+  fmt::format_to(std::back_inserter(event), R"(,"category":"session_end","length":{}}})",
+                 std::max<int64_t>(0, (nowMs - _sessionStartMs) / 1000));
+  Queue(std::move(event), EventPriority::Critical);
   _inSession = false;
 }
 
-nlohmann::ordered_json GameAnalyticsClient::Annotations(int64_t nowMs) const {
-  nlohmann::ordered_json event;
-  event["v"] = 2;
-  event["user_id"] = _userId;
-  event["client_ts"] = nowMs / 1000;
-  event["sdk_version"] = SdkVersion;
-  event["os_version"] = _device.osVersion;
-  event["manufacturer"] = _device.manufacturer;
-  event["device"] = _device.device;
-  event["platform"] = "linux";
-  event["session_id"] = _sessionId;
-  event["session_num"] = _sessionNum;
-  if (!_device.build.empty())
-    event["build"] = _device.build;
+// The annotations hold still for a session except client_ts: their text is made once, the
+// same bytes a JSON tree of them would dump to, with client_ts's place left between the halves.
+void GameAnalyticsClient::BuildAnnotationText() {
+  _annotationHead = R"({"v":2,"user_id":)";
+  AppendJsonString(_annotationHead, _userId);
+  _annotationHead += R"(,"client_ts":)";
+  _annotationTail = R"(,"sdk_version":)";
+  AppendJsonString(_annotationTail, SdkVersion);
+  _annotationTail += R"(,"os_version":)";
+  AppendJsonString(_annotationTail, _device.osVersion);
+  _annotationTail += R"(,"manufacturer":)";
+  AppendJsonString(_annotationTail, _device.manufacturer);
+  _annotationTail += R"(,"device":)";
+  AppendJsonString(_annotationTail, _device.device);
+  _annotationTail += R"(,"platform":"linux","session_id":)";
+  AppendJsonString(_annotationTail, _sessionId);
+  fmt::format_to(std::back_inserter(_annotationTail), R"(,"session_num":{})", _sessionNum);
+  if (!_device.build.empty()) {
+    _annotationTail += R"(,"build":)";
+    AppendJsonString(_annotationTail, _device.build);
+  }
+}
+
+std::string GameAnalyticsClient::Annotations(int64_t nowMs) const {
+  std::string event;
+  event.reserve(_annotationHead.size() + _annotationTail.size() + AnnotationSlack);
+  event += _annotationHead;
+  event += fmt::format_int(nowMs / 1000).c_str();
+  event += _annotationTail;
   return event;
 }
 
-bool GameAnalyticsClient::Queue(const nlohmann::ordered_json& event, EventPriority priority) {
-  return !_queue.Queue(ChannelName, event.dump(), priority).empty();
+bool GameAnalyticsClient::Queue(std::string event, EventPriority priority) {
+  return !_queue.Queue(ChannelName, std::move(event), priority).empty();
 }
 
 }  // namespace sdk

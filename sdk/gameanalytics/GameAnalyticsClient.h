@@ -16,7 +16,6 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include "sdk/api/GameAnalyticsApi.h"
 #include "sdk/core/EventQueue.h"
 #include "sdk/gameanalytics/GameAnalyticsDevice.h"
@@ -46,8 +45,12 @@ class GameAnalyticsClient : public GameAnalyticsApi {
   int SessionNum() const { return _sessionNum; }
 
  private:
-  nlohmann::ordered_json Annotations(int64_t nowMs) const;
-  bool Queue(const nlohmann::ordered_json& event, EventPriority priority);
+  // Room for client_ts and an event's own fields, so that most events fit the first allocation.
+  static constexpr size_t AnnotationSlack = 160;
+
+  void BuildAnnotationText();
+  std::string Annotations(int64_t nowMs) const;  // the event's text up to its category
+  bool Queue(std::string event, EventPriority priority);
 
   EventQueue& _queue;
   GameAnalyticsDevice _device;
@@ -55,6 +58,8 @@ class GameAnalyticsClient : public GameAnalyticsApi {
   std::string _customId;
   std::string _userId;
   std::string _sessionId;
+  std::string _annotationHead;  // up to client_ts's value
+  std::string _annotationTail;  // after it, up to the category
   int _sessionNum = 0;
   int64_t _sessionStartMs = 0;
   bool _inSession = false;

@@ -2,15 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
-
 namespace sdk {
 namespace {
 
 // The collector's character class; \s there is JavaScript's, of which ASCII ids meet these.
 bool IsEventIdCharacter(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (std::isalnum(byte))
+  // ASCII letters and digits: the C locale's isalnum, without a call per character.
+  const char lower = char(c | 0x20);
+  if ((c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z'))
     return true;
   switch (c) {
     case ' ':

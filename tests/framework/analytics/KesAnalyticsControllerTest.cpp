@@ -139,6 +139,31 @@ TEST_F(AnalyticsTest, ConnectorsLogTheirStartAndListen) {
     EXPECT_TRUE(connector->IsListening()) << int(tool);
 }
 
+TEST_F(AnalyticsTest, ReportLinesAreWrittenWhileTheSwitchIsOnAndEventsGoEitherWay) {
+  InitializeClient();
+  AddController();
+  const char* const lines[] = {
+      "[DEBUG] [KesAnalyticsConnectorBase] : Trying to send custom event report with Game "
+      "Analytics",
+      "[DEBUG] [KesAnalyticsConnectorBase] : Trying to send custom event report with Recording "
+      "Engine Analytics",
+      "[DEBUG] [KesAnalyticsConnectorBase] : Sending custom event Shop",
+      "[DEBUG] [KesAnalyticsConnectorBase] : Game Analytics sending New Design Event",
+      "[DEBUG] [KesAnalyticsConnectorBase] : You have tried to send an event with empty "
+      "parameters dictionary in Shop event."};
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    KesLog::IsDebugModeOn = on;
+    log.Clear();
+    KesAnalyticsController::Report("Shop", std::nullopt, sdk::EventParams{});
+    for (const char* line : lines)
+      EXPECT_EQ(Logged(line), on) << line;
+    EXPECT_EQ(sdk.gameAnalytics.DesignEvents().back(), "Shop");
+    EXPECT_EQ(sdk.engineAnalytics.events.back(), "Shop()");
+  }
+  EXPECT_EQ(sdk.gameAnalytics.DesignEvents().size(), 2u);
+}
+
 TEST_F(AnalyticsTest, WithoutInstalledClientsCallsAreDroppedWithOneWarningEach) {
   SdkClients::ResetStaticState();
   InitializeClient();

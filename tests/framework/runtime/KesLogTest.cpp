@@ -108,6 +108,9 @@ TEST_F(KesLogTest, WritesTheExactLineOnTheRightChannelOrNothing) {
     capture.Clear();
     KesLog::IsDebugModeOn = c.debugMode;
     const KesLog log(c.name, c.threshold);
+    static constexpr DebugLevels kCallLevels[] = {DebugLevels::Debug, DebugLevels::Info,
+                                                  DebugLevels::Warning, DebugLevels::Error};
+    EXPECT_EQ(log.Writes(kCallLevels[int(c.call)]), c.line.has_value());
     Write(log, c.call, "done", c.prefix);
     if (!c.line) {
       EXPECT_TRUE(capture.lines().empty());
