@@ -387,21 +387,4 @@ void OptionsModel::ResetStatsToFreshPlayer() {
   }
 }
 
-const char* ToString(framework::IDFAAuthorizationStatus status) {
-  using framework::IDFAAuthorizationStatus;
-  switch (status) {
-    case IDFAAuthorizationStatus::NotNecessary:
-      return "NotNecessary";
-    case IDFAAuthorizationStatus::NotDetermined:
-      return "NotDetermined";
-    case IDFAAuthorizationStatus::Restricted:
-      return "Restricted";
-    case IDFAAuthorizationStatus::Denied:
-      return "Denied";
-    case IDFAAuthorizationStatus::Authorized:
-      return "Authorized";
-  }
-  return "Unknown";
-}
-
 }  // namespace app

@@ -153,8 +153,6 @@ class OptionsModel {
   AskingTrackingPlatform _trackingPlatform;
 };
 
-const char* ToString(framework::IDFAAuthorizationStatus status);
-
 const char* ToString(OptionsModel::ValueSource source);
 
 }  // namespace app

@@ -25,22 +25,6 @@ const char* AppsFlyerBoolText(bool value) {
   return value ? "True" : "False";
 }
 
-const char* AuthorizationStatusName(IDFAAuthorizationStatus status) {
-  switch (status) {
-    case IDFAAuthorizationStatus::NotNecessary:
-      return "NotNecessary";
-    case IDFAAuthorizationStatus::NotDetermined:
-      return "NotDetermined";
-    case IDFAAuthorizationStatus::Restricted:
-      return "Restricted";
-    case IDFAAuthorizationStatus::Denied:
-      return "Denied";
-    case IDFAAuthorizationStatus::Authorized:
-      return "Authorized";
-  }
-  return "Unknown";
-}
-
 // A callback's JSON object; anything else reads as an empty map.
 engine::Json ParseAppsFlyerMap(const std::string& text) {
   engine::Json map = engine::Json::parse(text, nullptr, false);
@@ -194,7 +178,7 @@ void KesGMAppsFlyerController::onAppOpenAttributionFailure(const std::string& er
 }
 
 void KesGMAppsFlyerController::OnAuthorizationStatusChanged(IDFAAuthorizationStatus status) {
-  const char* decision = AuthorizationStatusName(status);
+  const char* decision = ToString(status);
   Log.Debug("Report Authorization status: ", decision);
   ReportAuthorizationEvent(decision);
 }

@@ -5,6 +5,23 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace framework {
+
+const char* ToString(IDFAAuthorizationStatus status) {
+  switch (status) {
+    case IDFAAuthorizationStatus::NotNecessary:
+      return "NotNecessary";
+    case IDFAAuthorizationStatus::NotDetermined:
+      return "NotDetermined";
+    case IDFAAuthorizationStatus::Restricted:
+      return "Restricted";
+    case IDFAAuthorizationStatus::Denied:
+      return "Denied";
+    case IDFAAuthorizationStatus::Authorized:
+      return "Authorized";
+  }
+  return "Unknown";
+}
+
 namespace {
 
 constexpr const char* kRequestedKey = "idfaAuthorizationRequested";

@@ -39,6 +39,8 @@ enum class IDFAAuthorizationStatus : int {
   Denied = 2,
   Authorized = 3,
 };
+// The status's name as the reports write it ("NotDetermined", "Authorized", ...).
+const char* ToString(IDFAAuthorizationStatus status);
 
 class KesGmIDFAController {
  public:

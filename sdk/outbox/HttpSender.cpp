@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/log/Debug.h"
-#include "sdk/outbox/UrlPolicy.h"
+#include "engine/net/UrlPolicy.h"
 
 namespace sdk {
 namespace {
@@ -104,7 +104,7 @@ HttpSender::CallId HttpSender::Start(HttpCall call) {
     _refused.push_back(std::move(done));
     return id;
   };
-  if (!UrlPolicy::IsAllowedUrl(call.url))
+  if (!engine::UrlPolicy::IsAllowedUrl(call.url))
     return refuse("Insecure URL refused");
   CURL* easy = _multi ? curl_easy_init() : nullptr;
   if (!easy)

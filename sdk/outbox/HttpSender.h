@@ -4,8 +4,8 @@
 // Wakeup() (a new event was queued, the outbox is stopping).
 //
 // Rules:
-// - Start() never blocks. A URL that UrlPolicy refuses completes at the next Wait() with status 0
-//   and error "Insecure URL refused", before anything is sent.
+// - Start() never blocks. A URL that engine::UrlPolicy refuses completes at the next Wait() with
+//   status 0 and error "Insecure URL refused", before anything is sent.
 // - Each call's timeoutSeconds bounds the whole transfer (status 0, curl's time-out text). TLS
 //   peers and host names are verified; redirects are not followed; loopback skips any proxy.
 // - An answer body over MaxAnswerBytes fails the call: status 0, error "Answer too large".

@@ -4,8 +4,8 @@
 #include <climits>
 #include <future>
 
+#include "engine/net/UrlPolicy.h"
 #include "sdk/outbox/HttpSender.h"
-#include "sdk/outbox/UrlPolicy.h"
 #include "tests/sdk/outbox/OutboxFixture.h"
 
 namespace sc::test {
@@ -29,7 +29,7 @@ TEST(UrlPolicyTest, PlainHttpGoesOnlyToThisMachine) {
       {"", false},
   };
   for (const auto& [url, allowed] : cases)
-    EXPECT_EQ(sdk::UrlPolicy::IsAllowedUrl(url), allowed) << url;
+    EXPECT_EQ(engine::UrlPolicy::IsAllowedUrl(url), allowed) << url;
 }
 
 TEST(HttpSenderTest, RetryAfterIsReadInDeltaSecondsOnly) {

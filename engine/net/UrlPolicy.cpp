@@ -1,4 +1,4 @@
-#include "sdk/outbox/UrlPolicy.h"
+#include "engine/net/UrlPolicy.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <memory>
 
-namespace sdk::UrlPolicy {
+namespace engine::UrlPolicy {
 namespace {
 
 std::string UrlPolicyPart(CURLU* url, CURLUPart part) {
@@ -42,4 +42,4 @@ bool IsAllowedUrl(const std::string& address) {
   return IsLoopbackHost(UrlPolicyPart(url.get(), CURLUPART_HOST));
 }
 
-}  // namespace sdk::UrlPolicy
+}  // namespace engine::UrlPolicy
